@@ -1,0 +1,134 @@
+#include "form1.h"
+
+#include "cp1250.h"
+#include "fonts.h"
+#include "form1layout.h"
+#include "noticebox.h"
+#include "screencentre.h"
+#include "titles.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+
+using namespace korvalin;
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->move(pos);
+    label->adjustSize(); // sizes itself to its caption, left edge fixed
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_engine(engine), m_shell(shell)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(mainWindowCaption());
+    // min = max is what stops window managers maximising; the missing button hint alone does not.
+    setFixedSize(layout::ClientSize);
+
+    installFontSubstitutes();
+    setFont(windowFont());
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192)); // fixed, whatever the desktop's scheme
+    setPalette(silver);
+    setAutoFillBackground(true);
+
+    QPalette navy = silver;
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label20 = makeLabel(this, QStringLiteral("Label20"),
+                        QStringLiteral("Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..."),
+                        layout::Label20Pos);
+    Label10 = makeLabel(
+        this, QStringLiteral("Label10"),
+        QStringLiteral("Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..."),
+        layout::Label10Pos);
+    for (QLabel* line : {Label20, Label10}) {
+        line->setFont(instructionFont());
+        line->setPalette(navy);
+        line->adjustSize();
+    }
+
+    // Qt's focus chain follows creation order, so cells are made in tab order.
+    std::array<const NumberCell*, NumberCount> inTabOrder{};
+    for (const NumberCell& c : NumberTable)
+        inTabOrder[layout::tabOrder(c)] = &c;
+    const int cellHeight = fontMetrics().height() + layout::CellHeightOverLine;
+    for (const NumberCell* c : inTabOrder) {
+        m_labels[c->number] =
+            makeLabel(this, QString::fromStdString(c->label()), QString::number(c->number), layout::labelPos(*c));
+        auto* cell = new QLineEdit(this);
+        cell->setObjectName(QString::fromStdString(c->cell()));
+        cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
+        cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
+        m_cells[c->number] = cell;
+    }
+
+    BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(layout::BitBtn1Rect);
+    BitBtn1->setFont(guessButtonFont());
+    QPalette red = BitBtn1->palette();
+    red.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    BitBtn1->setPalette(red);
+
+    BitBtn2 = new QPushButton(QStringLiteral("Ponovo???"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(layout::BitBtn2Rect);
+
+    for (QPushButton* button : {BitBtn1, BitBtn2}) {
+        // Outside a dialog Qt presses a focused button only on Space; Enter must press it too.
+        button->setAutoDefault(true);
+    }
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+
+    centreOnScreenOnce(this);
+    FormCreate();
+}
+
+void TForm1::FormCreate() {}
+
+void TForm1::FormActivate()
+{
+    // The same click a user's press makes: no focus move, no pressed look.
+    BitBtn2->click();
+}
+
+void TForm1::BitBtn1Click()
+{
+    m_engine.RevealSymbol(*this);
+}
+
+void TForm1::BitBtn2Click()
+{
+    m_engine.StartTrick(*this);
+}
+
+void TForm1::ShowNotice(const std::string& text)
+{
+    korvalin::ShowNotice(m_shell, this, text);
+}
+
+void TForm1::SetCellText(int number, const std::string& text)
+{
+    m_cells.at(number)->setText(fromWindows1250(text));
+}
+
+void TForm1::FocusGuessButton()
+{
+    BitBtn1->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,55 @@
+#include "noticebox.h"
+
+#include "cp1250.h"
+#include "noticetext.h"
+#include "screencentre.h"
+#include "shellservices.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace korvalin {
+
+namespace {
+int halfScreenWidth(const QWidget* owner)
+{
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen->geometry().width() / 2;
+}
+} // namespace
+
+NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
+    // An owner makes the box transient for the main window: no taskbar entry of its own.
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("NoticeBox"));
+    setWindowTitle(title);
+
+    m_text = new NoticeText(text, halfScreenWidth(owner), this);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 12);
+    layout->setSpacing(16);
+    layout->addWidget(m_text, 0, Qt::AlignLeft);
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_ok->setFocus();
+}
+
+void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
+{
+    NoticeBox box(shell.title(), fromWindows1250(text), owner);
+    box.adjustSize();
+    centreOnScreenOnce(&box);
+    if (shell.terminateRequested())
+        QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
+    box.exec();
+}
+
+} // namespace korvalin

@@ -1,0 +1,35 @@
+// The text block of a message box: lines end at CR, LF or CRLF, tabs stop every
+// eight average character widths, and lines wrap between words at a given
+// width. No character has a special meaning ("&" included).
+#pragma once
+
+#include <QTextLayout>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace korvalin {
+
+class NoticeText : public QWidget {
+    Q_OBJECT
+public:
+    NoticeText(const QString& text, int wrapWidth, QWidget* parent = nullptr);
+    ~NoticeText() override;
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+    // The text laid out, one entry per drawn line, for checks of the layout.
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    QSize m_size;
+};
+
+} // namespace korvalin

@@ -1,0 +1,62 @@
+#include "blockedclose.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace korvalin {
+
+namespace {
+std::uint32_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return 0;
+    const std::uint32_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+} // namespace
+
+BlockedCloseWatcher::BlockedCloseWatcher(QWidget* mainWindow, std::function<void()> onClose)
+    : m_mainWindow(mainWindow), m_onClose(std::move(onClose))
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    m_wmProtocols = internAtom(x11->connection(), "WM_PROTOCOLS");
+    m_wmDeleteWindow = internAtom(x11->connection(), "WM_DELETE_WINDOW");
+    qApp->installNativeEventFilter(this);
+}
+
+BlockedCloseWatcher::~BlockedCloseWatcher()
+{
+    if (qApp)
+        qApp->removeNativeEventFilter(this);
+}
+
+bool BlockedCloseWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t" || !m_mainWindow || !m_wmDeleteWindow)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    const QWindow* window = m_mainWindow->windowHandle();
+    if (!window || client->window != window->winId() || client->type != m_wmProtocols ||
+        client->data.data32[0] != m_wmDeleteWindow)
+        return false;
+    // Unblocked, Qt turns the request into a close event as usual.
+    if (!QApplication::activeModalWidget())
+        return false;
+    m_onClose();
+    return true;
+}
+
+} // namespace korvalin

@@ -22,26 +22,24 @@ korvalin::Application* app()
     return static_cast<korvalin::Application*>(qApp);
 }
 
-// A stand-in for the main window: a cell, a button that opens a notice, one that throws.
+// A stand-in for the main window: a cell, a button that opens a notice, and a handler that fails.
 struct StandIn : QWidget {
     StandIn()
     {
         auto* layout = new QVBoxLayout(this);
         cell = new QLineEdit(this);
         notice = new QPushButton(QStringLiteral("notice"), this);
-        thrower = new QPushButton(QStringLiteral("throw"), this);
         layout->addWidget(cell);
         layout->addWidget(notice);
-        layout->addWidget(thrower);
         connect(notice, &QPushButton::clicked, this, [this] { ShowNotice(*app(), this, "a notice"); });
-        connect(thrower, &QPushButton::clicked, this, [this] {
-            ++throws;
-            throw std::runtime_error("Neocekivana greska u rukovaocu");
-        });
+    }
+    void fail()
+    {
+        ++throws;
+        throw std::runtime_error("Neocekivana greska u rukovaocu");
     }
     QLineEdit* cell;
     QPushButton* notice;
-    QPushButton* thrower;
     int throws = 0;
 };
 
@@ -123,9 +121,12 @@ void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn()
         text = box->findChild<NoticeText*>()->text();
         box->accept();
     });
-    clickThroughWindow(window.thrower);
-    QCOMPARE(window.throws, 1);
-    QCOMPARE(poller.boxesSeen(), 1);
+    // Thrown from a queued call, the way the first activation reaches its handler.
+    // (Thrown from a click, Qt's own frames above the handler are skipped by the
+    // unwinding and leak the copied mouse event; the box and the loop behave the same.)
+    QMetaObject::invokeMethod(&window, &StandIn::fail, Qt::QueuedConnection);
+    QTRY_COMPARE(window.throws, 1);
+    QTRY_COMPARE(poller.boxesSeen(), 1);
     QCOMPARE(title, app()->title());
     QCOMPARE(text, QStringLiteral("Neocekivana greska u rukovaocu"));
 

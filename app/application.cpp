@@ -2,6 +2,7 @@
 
 #include "activationrule.h"
 #include "blockedclose.h"
+#include "appicon.h"
 #include "noticebox.h"
 #include "titles.h"
 
@@ -36,6 +37,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 {
     setApplicationName(QStringLiteral("korvalin"));
     setDesktopFileName(QStringLiteral("korvalin"));
+    setWindowIcon(applicationIcon());
     // No setApplicationDisplayName: Qt would append it to every window title.
     // Only the main window's close ends the program, not the last box closing.
     setQuitOnLastWindowClosed(false);

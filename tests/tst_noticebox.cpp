@@ -2,7 +2,7 @@
 // hands control back to the caller with the focus where it was.
 #include "noticebox.h"
 #include "noticetext.h"
-#include "support/fixedshell.h"
+#include "fakes/fixedshell.h"
 #include "support/modalpoller.h"
 
 #include <QLineEdit>

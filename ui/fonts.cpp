@@ -32,8 +32,8 @@ QFont windowFont()
     return pixelFont(QStringLiteral("MS Sans Serif"), 11, QFont::Normal);
 }
 
-// Arial Black is the Black weight class; where only a bold substitute exists, the
-// font matcher picks that, the nearest heavier face.
+// Arial Black is the Black weight class; where the substitute has no black face
+// (Liberation Sans has none), the font matcher takes its heaviest, the bold one.
 QFont instructionFont()
 {
     return pixelFont(QStringLiteral("Arial Black"), 13, QFont::Black);

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "appicon.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
@@ -37,6 +38,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
+    setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);
 

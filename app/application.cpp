@@ -78,6 +78,10 @@ Application::~Application()
 
 void Application::setMainWindow(QWidget* window, std::function<void()> onActivate)
 {
+    // One main window per run; a later call replaces the rule, never adds a second.
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    delete m_activation;
     m_mainWindow = window;
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);

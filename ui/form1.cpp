@@ -1,11 +1,13 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
 #include "noticebox.h"
 #include "screencentre.h"
 #include "titles.h"
+#include "unspokencharacters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_engine(engine), m_shell(shell)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
@@ -75,6 +78,14 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
+        // The number is the cell's accessible name ("27, edit"), and the label,
+        // labelling it, is not read again as loose text.
+        m_labels[c->number]->setBuddy(cell);
+        connect(cell, &QLineEdit::textChanged, cell, [cell](const QString& text) {
+            const QString description = cellTextDescription(text);
+            if (description != cell->accessibleDescription())
+                cell->setAccessibleDescription(description);
+        });
     }
 
     BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);

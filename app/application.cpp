@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "activationrule.h"
+#include "appicon.h"
 #include "noticebox.h"
 #include "titles.h"
 
@@ -35,6 +36,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 {
     setApplicationName(QStringLiteral("korvalin"));
     setDesktopFileName(QStringLiteral("korvalin"));
+    setWindowIcon(applicationIcon());
     // No setApplicationDisplayName: Qt would append it to every window title.
     // Only the main window's close ends the program, not the last box closing.
     setQuitOnLastWindowClosed(false);

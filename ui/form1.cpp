@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessibility.h"
+#include "appicon.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
@@ -40,6 +41,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
+    setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);
 

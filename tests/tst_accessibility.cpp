@@ -237,6 +237,9 @@ void TestAccessibility::cellSymbols_data()
     QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173";
     QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7";
     QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1";
+    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9";
+    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10";
+    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13";
     QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27";
     QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127";
     QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129";
@@ -306,6 +309,8 @@ void TestAccessibility::notices_data()
                                        << "na kraju: " + twoSpaces + "; razmak, kod 32";
     QTest::newRow("reveal of a control code") << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F)
                                               << "na kraju: " + twoSpaces + "; kontrolni znak, kod 31";
+    QTest::newRow("reveal of a line feed") << codesOf(RevealPrefix, {10}) << prefix + '\n'
+                                           << "na kraju: " + twoSpaces + "; kontrolni znak, kod 10";
     QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << "na kraju: " + twoSpaces;
     QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red" << QString();
 }

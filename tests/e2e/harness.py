@@ -162,11 +162,16 @@ def ensure_private_bus():
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                             "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER")}
         env[marker] = "1"
+        # The accessibility bus launcher puts its socket in the user's runtime
+        # directory (else ~/.cache): one of its own, or parallel runs share one bus.
+        env["XDG_RUNTIME_DIR"] = env["KORVALIN_E2E_BUS_DIR"] = tempfile.mkdtemp(prefix="korvalin-e2e-bus-")
         argv = ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
         sys.stdout.flush()
         sys.stderr.flush()
         os.execvpe("dbus-run-session", argv, env)
     atexit.register(_stop_all_sessions)
+    if os.environ.get("KORVALIN_E2E_BUS_DIR"):
+        atexit.register(shutil.rmtree, os.environ["KORVALIN_E2E_BUS_DIR"], True)
     for signum in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, _on_fatal_signal)
 

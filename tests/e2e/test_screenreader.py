@@ -238,7 +238,7 @@ class ScreenReaderTest(harness.SessionTestCase):
         cells = self.cells(frame)
         # The user thought of 47: 47 - 7 = 40, 40 - 4 = 36. The cell named 36 holds the symbol.
         symbol = read_text(cells["36"])
-        self.assertEqual(len(symbol), 1, "a dealt cell holds one character")
+        self.assertLessEqual(len(symbol), 1, "a dealt cell holds one character, or none for code 0")
         reader.say(f"(the user reads cell 36: {spoken(symbol)!r}"
                    + (f", described {cells['36'].description!r})" if cells["36"].description else ")"))
         for number in harness.KEY_NUMBERS:
@@ -264,7 +264,8 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.play_notices(program, 5, NOTICE_TEXTS)
         reader.wait_focus(GUESS, "the focus on the guess button after the second deal")
         second = read_text(cells["81"])
-        self.assertEqual(len(second), 1)
+        self.assertLessEqual(len(second), 1)
+        self.assertTrue(any(read_text(c) for c in cells.values()), "the second deal shows symbols")
         for number in harness.KEY_NUMBERS:
             self.assertEqual(read_text(cells[str(number)]), second)
         self.assertEqual(len(reader.alerts), 7)

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "appicon.h"
 #include "cp1250.h"
 #include "fonts.h"
@@ -7,6 +8,7 @@
 #include "noticebox.h"
 #include "screencentre.h"
 #include "titles.h"
+#include "unspokencharacters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_engine(engine), m_shell(shell)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     setWindowIcon(applicationIcon());
@@ -77,6 +80,14 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
+        // The number is the cell's accessible name ("27, edit"), and the label,
+        // labelling it, is not read again as loose text.
+        m_labels[c->number]->setBuddy(cell);
+        connect(cell, &QLineEdit::textChanged, cell, [cell](const QString& text) {
+            const QString description = cellTextDescription(text);
+            if (description != cell->accessibleDescription())
+                cell->setAccessibleDescription(description);
+        });
     }
 
     BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);

@@ -1,5 +1,7 @@
 #include "noticetext.h"
 
+#include "accessibility.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -9,6 +11,7 @@ namespace korvalin {
 
 NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QWidget(parent), m_text(text)
 {
+    installAccessibility();
     // QLabel would guess a "pleasant" width and offers no tab stops: lay out by hand.
     const QFontMetricsF metrics(font());
     QTextOption option(Qt::AlignLeft);
@@ -18,8 +21,11 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     qreal y = 0;
     qreal width = 0;
-    for (const QString& paragraph : text.split(lineEnd)) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font());
+    for (qsizetype start = 0;;) {
+        const QRegularExpressionMatch end = lineEnd.match(text, start);
+        const qsizetype stop = end.hasMatch() ? end.capturedStart() : text.size();
+        m_paragraphStarts.push_back(int(start));
+        auto layout = std::make_unique<QTextLayout>(text.mid(start, stop - start), font());
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -31,9 +37,11 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
         }
         layout->endLayout();
         m_paragraphs.push_back(std::move(layout));
+        if (!end.hasMatch())
+            break;
+        start = end.capturedEnd();
     }
     m_size = QSize(int(std::ceil(width)), int(std::ceil(y)));
-    setAccessibleName(text);
 }
 
 NoticeText::~NoticeText() = default;
@@ -47,6 +55,41 @@ QStringList NoticeText::lines() const
             out << layout->text().mid(line.textStart(), line.textLength());
         }
     return out;
+}
+
+QRect NoticeText::characterRect(int offset) const
+{
+    for (size_t p = m_paragraphs.size(); p-- > 0;) {
+        const int local = offset - m_paragraphStarts[p];
+        if (local < 0)
+            continue;
+        const QTextLayout& layout = *m_paragraphs[p];
+        if (local >= layout.text().size())
+            return {}; // a line end, or past the text: nothing drawn
+        const QTextLine line = layout.lineForTextPosition(local);
+        const qreal left = line.cursorToX(local);
+        const qreal right = line.cursorToX(local + 1);
+        return QRectF(QPointF(std::min(left, right), line.y()),
+                      QPointF(std::max(left, right), line.y() + line.height()))
+            .toAlignedRect();
+    }
+    return {};
+}
+
+int NoticeText::offsetAt(QPointF point) const
+{
+    for (size_t p = 0; p < m_paragraphs.size(); ++p) {
+        const QTextLayout& layout = *m_paragraphs[p];
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (point.y() < line.y() || point.y() >= line.y() + line.height())
+                continue;
+            if (point.x() < 0 || point.x() >= line.naturalTextWidth())
+                return -1;
+            return m_paragraphStarts[p] + line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        }
+    }
+    return -1;
 }
 
 void NoticeText::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "cellframecache.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         m_labels[c->number] =
             makeLabel(this, QString::fromStdString(c->label()), QString::number(c->number), layout::labelPos(*c));
         auto* cell = new QLineEdit(this);
+        cell->setStyle(cellStyle()); // the same frame, copied instead of stroked anew (see there)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));

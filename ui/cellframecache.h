@@ -1,0 +1,30 @@
+// The style of the 100 cells: the application's own style, except that a cell's
+// frame, all alike, is drawn once per look into a pixmap and copied from there.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace korvalin {
+
+// Fusion strokes each line edit's antialiased rounded frame anew: about 70 k
+// instructions a cell, 7 M for the table at start-up and again on every deal,
+// when all 100 cells repaint. A copy of the same pixels costs a few thousand.
+// Styles other than Fusion, and painters that are scaled or rotated beyond a
+// whole device pixel ratio, are drawn directly as before.
+class CellFrameCache : public QProxyStyle {
+    Q_OBJECT
+public:
+    // A fresh instance of the application's style, owned by this one.
+    CellFrameCache();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+
+private:
+    bool m_cacheable;
+};
+
+// The one instance of the application; it lives as long as the application.
+CellFrameCache* cellStyle();
+
+} // namespace korvalin

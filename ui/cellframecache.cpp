@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvalin {
@@ -16,22 +16,6 @@ namespace {
 bool whole(qreal v)
 {
     return v == std::floor(v);
-}
-
-// Everything the Fusion frame of a line edit is drawn from.
-QString frameKey(const QStyleOptionFrame& frame, qreal dpr)
-{
-    const QPalette& pal = frame.palette;
-    return QStringLiteral("korvalin-cell-frame-%1x%2-%3-%4-%5-%6-%7-%8-%9")
-        .arg(frame.rect.width())
-        .arg(frame.rect.height())
-        .arg(dpr)
-        .arg(frame.lineWidth)
-        .arg(bool(frame.state & QStyle::State_HasFocus))
-        .arg(pal.color(QPalette::Base).rgba())
-        .arg(pal.color(QPalette::Window).rgba())
-        .arg(pal.color(QPalette::Highlight).rgba())
-        .arg(pal.color(QPalette::WindowText).rgba());
 }
 
 } // namespace
@@ -58,10 +42,20 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
         painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return QProxyStyle::drawPrimitive(element, option, painter, widget);
 
-    const QString key = frameKey(*frame, dpr);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(frame->rect.size() * dpr);
+    const QPalette& pal = frame->palette;
+    const Look look{frame->rect.size(),
+                    dpr,
+                    frame->lineWidth,
+                    bool(frame->state & State_HasFocus),
+                    pal.color(QPalette::Base).rgba(),
+                    pal.color(QPalette::Window).rgba(),
+                    pal.color(QPalette::Highlight).rgba(),
+                    pal.color(QPalette::WindowText).rgba()};
+    auto found = std::find_if(m_frames.begin(), m_frames.end(), [&](const auto& f) { return f.first == look; });
+    if (found == m_frames.end()) {
+        if (m_frames.size() >= 16)
+            m_frames.clear(); // the colours keep changing: start afresh rather than grow
+        QPixmap pixmap(frame->rect.size() * dpr);
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::transparent);
         QStyleOptionFrame at = *frame;
@@ -69,8 +63,9 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
         QPainter p(&pixmap);
         QProxyStyle::drawPrimitive(element, &at, &p, widget);
         p.end();
-        QPixmapCache::insert(key, pixmap);
+        found = m_frames.insert(m_frames.end(), {look, pixmap});
     }
+    const QPixmap& pixmap = found->second;
     painter->drawPixmap(frame->rect.topLeft(), pixmap);
 }
 

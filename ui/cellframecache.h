@@ -2,7 +2,11 @@
 // frame, all alike, is drawn once per look into a pixmap and copied from there.
 #pragma once
 
+#include <QPixmap>
 #include <QProxyStyle>
+
+#include <utility>
+#include <vector>
 
 namespace korvalin {
 
@@ -20,8 +24,20 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
 
+    // Everything the frame is drawn from.
+    struct Look {
+        QSize size;
+        qreal dpr;
+        int lineWidth;
+        bool focus;
+        QRgb base, window, highlight, windowText;
+        bool operator==(const Look&) const = default;
+    };
+
 private:
     bool m_cacheable;
+    // A handful of looks at most (normal, focused, disabled); searched in order.
+    mutable std::vector<std::pair<Look, QPixmap>> m_frames;
 };
 
 // The one instance of the application; it lives as long as the application.

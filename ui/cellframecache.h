@@ -15,6 +15,12 @@ namespace korvalin {
 // when all 100 cells repaint. A copy of the same pixels costs a few thousand.
 // Styles other than Fusion, and painters that are scaled or rotated beyond a
 // whole device pixel ratio, are drawn directly as before.
+//
+// On a parent with a solid background of its own, a cell that has painted once
+// paints that background in its rounded corners itself and tells Qt it is opaque:
+// a deal then repaints 100 small cells one by one, instead of the parent's
+// background and its 204 children under one region of 100 rectangles, whose
+// unions and intersections cost about 40 % of the deal.
 class CellFrameCache : public QProxyStyle {
     Q_OBJECT
 public:
@@ -23,6 +29,9 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    // A cell leaving this style is see-through again.
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::unpolish;
 
     // Everything the frame is drawn from.
     struct Look {
@@ -31,6 +40,7 @@ public:
         int lineWidth;
         bool focus;
         QRgb base, window, highlight, windowText;
+        QRgb behind; // the parent's background in the corners; 0 where they stay transparent
         bool operator==(const Look&) const = default;
     };
 

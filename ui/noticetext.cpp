@@ -1,11 +1,33 @@
 #include "noticetext.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace korvalin {
+
+namespace {
+
+// The text's lines: CR, LF and CRLF each end one. Split by hand because the
+// regular expression for it is the only one the program uses, and compiling it
+// (PCRE2 and its JIT) cost about 0.45 M instructions before the first notice.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+} // namespace
 
 NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QWidget(parent), m_text(text)
 {
@@ -15,10 +37,9 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(8 * metrics.averageCharWidth());
 
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     qreal y = 0;
     qreal width = 0;
-    for (const QString& paragraph : text.split(lineEnd)) {
+    for (const QString& paragraph : linesOf(text)) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font());
         layout->setTextOption(option);
         layout->setCacheEnabled(true);

@@ -151,7 +151,9 @@ public:
     Launch(Display& d, char** argv) : m_d(d)
     {
         m_wmBase = d.base(d.wmCheck());
-        d.select(d.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        d.select(d.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        m_timeline = std::getenv("XLAUNCH_TIMELINE") != nullptr;
+        m_activeWindow = d.atom("_NET_ACTIVE_WINDOW");
         xcb_aux_sync();
         m_dialogType = d.atom("_NET_WM_WINDOW_TYPE_DIALOG");
         m_windowType = d.atom("_NET_WM_WINDOW_TYPE");
@@ -261,7 +263,19 @@ private:
             const uint32_t b = m_d.base(e->window);
             if (e->parent == m_d.root() && !e->override_redirect && b != m_wmBase && b != m_d.ownBase()) {
                 m_candidates[e->window] = false;
-                m_d.select(e->window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+                m_d.select(e->window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE);
+                note("created", e->window);
+            }
+            break;
+        }
+        case XCB_FOCUS_IN:
+            note("focus in", reinterpret_cast<xcb_focus_in_event_t*>(ev)->event);
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            auto* e = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+            if (e->window == m_d.root() && e->atom == m_activeWindow) {
+                const auto v = m_d.property32(m_d.root(), m_activeWindow, XCB_ATOM_WINDOW);
+                note("active window", v.empty() ? 0 : v[0]);
             }
             break;
         }
@@ -288,10 +302,20 @@ private:
             const auto types = m_d.property32(w, m_windowType, XCB_ATOM_ATOM);
             const bool dialog = std::find(types.begin(), types.end(), m_dialogType) != types.end();
             m_shown.push_back({w, dialog, msSince(m_t0)});
+            note(dialog ? "viewable (dialog)" : "viewable", w);
         }
     }
 
+    // XLAUNCH_TIMELINE set in the environment: every step, with its time, on stderr.
+    void note(const char* what, xcb_window_t w) const
+    {
+        if (m_timeline)
+            std::fprintf(stderr, "%8.2f ms  %-18s 0x%x\n", msSince(m_t0), what, w);
+    }
+
     Display& m_d;
+    bool m_timeline = false;
+    xcb_atom_t m_activeWindow = 0;
     uint32_t m_wmBase = 0;
     xcb_atom_t m_dialogType = 0;
     xcb_atom_t m_windowType = 0;

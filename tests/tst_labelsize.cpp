@@ -52,8 +52,8 @@ void TestLabelSize::matchesSizeHint_data()
     QTest::newRow("one digit") << "7" << window << 0 << -1 << none << 0 << 0;
     QTest::newRow("kerned pair") << "11" << window << 0 << -1 << none << 0 << 0;
     QTest::newRow("instruction")
-        << "Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..." << instruction
-        << 0 << -1 << none << 0 << 0;
+        << "Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..." << instruction << 0
+        << -1 << none << 0 << 0;
     QTest::newRow("trailing spaces") << "Zamislili ste znak  " << guess << 0 << -1 << none << 0 << 0;
     QTest::newRow("empty") << "" << window << 0 << -1 << none << 0 << 0;
     QTest::newRow("margin") << "42" << window << 3 << -1 << none << 0 << 0;

@@ -2,9 +2,11 @@
 
 #include "accessibility.h"
 #include "appicon.h"
+#include "cellframecache.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
+#include "labelsize.h"
 #include "noticebox.h"
 #include "screencentre.h"
 #include "titles.h"
@@ -21,13 +23,16 @@ using namespace korvalin;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos)
+// A label in the window's font unless it is given one, sized to its caption once,
+// in its own font, with its left edge fixed.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos, const QFont* font = nullptr)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->move(pos);
-    label->adjustSize(); // sizes itself to its caption, left edge fixed
+    if (font)
+        label->setFont(*font);
+    label->setGeometry(QRect(pos, oneLineLabelSize(label))); // what adjustSize() gives, from one layout
     return label;
 }
 
@@ -54,18 +59,16 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
 
     QPalette navy = silver;
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    const QFont instruction = instructionFont();
     Label20 = makeLabel(this, QStringLiteral("Label20"),
                         QStringLiteral("Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..."),
-                        layout::Label20Pos);
+                        layout::Label20Pos, &instruction);
     Label10 = makeLabel(
         this, QStringLiteral("Label10"),
         QStringLiteral("Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..."),
-        layout::Label10Pos);
-    for (QLabel* line : {Label20, Label10}) {
-        line->setFont(instructionFont());
+        layout::Label10Pos, &instruction);
+    for (QLabel* line : {Label20, Label10})
         line->setPalette(navy);
-        line->adjustSize();
-    }
 
     // Qt's focus chain follows creation order, so cells are made in tab order.
     std::array<const NumberCell*, NumberCount> inTabOrder{};
@@ -76,6 +79,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         m_labels[c->number] =
             makeLabel(this, QString::fromStdString(c->label()), QString::number(c->number), layout::labelPos(*c));
         auto* cell = new QLineEdit(this);
+        cell->setStyle(cellStyle()); // the same frame, copied instead of stroked anew (see there)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));

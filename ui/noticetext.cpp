@@ -3,11 +3,38 @@
 #include "accessibility.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace korvalin {
+
+namespace {
+
+// The text's lines: CR, LF and CRLF each end one. Split by hand because the
+// regular expression for it is the only one the program uses, and compiling it
+// (PCRE2 and its JIT) cost about 0.45 M instructions before the first notice.
+struct Line {
+    qsizetype start;
+    qsizetype length;
+};
+
+std::vector<Line> linesOf(const QString& text)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.push_back({start, i - start});
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back({start, text.size() - start});
+    return lines;
+}
+
+} // namespace
 
 NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QWidget(parent), m_text(text)
 {
@@ -18,14 +45,11 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(8 * metrics.averageCharWidth());
 
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     qreal y = 0;
     qreal width = 0;
-    for (qsizetype start = 0;;) {
-        const QRegularExpressionMatch end = lineEnd.match(text, start);
-        const qsizetype stop = end.hasMatch() ? end.capturedStart() : text.size();
-        m_paragraphStarts.push_back(int(start));
-        auto layout = std::make_unique<QTextLayout>(text.mid(start, stop - start), font());
+    for (const Line& paragraph : linesOf(text)) {
+        m_paragraphStarts.push_back(int(paragraph.start));
+        auto layout = std::make_unique<QTextLayout>(text.mid(paragraph.start, paragraph.length), font());
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -37,9 +61,6 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
         }
         layout->endLayout();
         m_paragraphs.push_back(std::move(layout));
-        if (!end.hasMatch())
-            break;
-        start = end.capturedEnd();
     }
     m_size = QSize(int(std::ceil(width)), int(std::ceil(y)));
 }

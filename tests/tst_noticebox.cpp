@@ -72,6 +72,10 @@ void TestNoticeBox::displayRules_data()
     QTest::newRow("CRLF ends one line") << bytes("one\r\ntwo", 8) << QStringList{"one", "two"};
     QTest::newRow("LFCR ends two") << bytes("one\n\rtwo", 8) << QStringList{"one", "", "two"};
     QTest::newRow("empty line kept") << bytes("a\n\nb", 4) << QStringList{"a", "", "b"};
+    QTest::newRow("two CRLF") << bytes("a\r\n\r\nb", 6) << QStringList{"a", "", "b"};
+    QTest::newRow("trailing CR") << bytes("a\r", 2) << QStringList{"a", ""};
+    QTest::newRow("only CRLF") << bytes("\r\n", 2) << QStringList{"", ""};
+    QTest::newRow("spaces kept around line ends") << bytes("  a  \n  b  ", 11) << QStringList{"  a  ", "  b  "};
     QTest::newRow("Windows-1250 letters")
         << bytes("\x8a\xe8\xe6\x9e\xf0", 5) << QStringList{QString::fromUtf8("Ščćžđ")};
     QTest::newRow("undefined 0x81 kept as its code")

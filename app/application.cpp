@@ -2,7 +2,6 @@
 
 #include "activationrule.h"
 #include "blockedclose.h"
-#include "appicon.h"
 #include "noticebox.h"
 #include "titles.h"
 
@@ -37,7 +36,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 {
     setApplicationName(QStringLiteral("korvalin"));
     setDesktopFileName(QStringLiteral("korvalin"));
-    setWindowIcon(applicationIcon());
     // No setApplicationDisplayName: Qt would append it to every window title.
     // Only the main window's close ends the program, not the last box closing.
     setQuitOnLastWindowClosed(false);
@@ -83,6 +81,8 @@ void Application::setMainWindow(QWidget* window, std::function<void()> onActivat
         m_mainWindow->removeEventFilter(this);
     delete m_activation;
     m_mainWindow = window;
+    // The taskbar entry's icon is the window's own, shared, not decoded twice.
+    setWindowIcon(window->windowIcon());
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
     m_blockedClose = std::make_unique<BlockedCloseWatcher>(window, [this] { requestTerminate(); });

@@ -308,7 +308,7 @@ void TestForm1::windowSettings()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
 
     const QIcon icon = s.form.windowIcon();
-    for (int size : {32, 64, 128})
+    for (int size : {32, 64})
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     // The 32 pixel image has at most 256 colours.
     const QImage small = icon.pixmap(QSize(32, 32)).toImage();

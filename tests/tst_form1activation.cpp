@@ -169,7 +169,7 @@ void TestFirstActivation::desktopIdentity()
     QCOMPARE(desktopEntry(QStringLiteral("StartupWMClass")), QCoreApplication::applicationName());
     QCOMPARE(desktopEntry(QStringLiteral("Icon")), QCoreApplication::applicationName());
     const QIcon icon = QApplication::windowIcon();
-    for (int size : {32, 64, 128})
+    for (int size : {32, 64})
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     QCOMPARE(m_form->windowIcon().availableSizes(), icon.availableSizes());
 }

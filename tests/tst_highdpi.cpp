@@ -288,7 +288,7 @@ void TestHighDpi::iconFromLargerDrawings()
         // Made from a larger drawing: nearer to it than to the 32 pixel one enlarged.
         QVERIFY(difference(image, at(64)) < difference(image, at(32)));
     }
-    QCOMPARE(m_form->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+    QCOMPARE(m_form->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32), QSize(64, 64)}));
 }
 
 QTEST_MAIN(TestHighDpi)

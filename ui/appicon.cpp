@@ -13,7 +13,10 @@ QIcon applicationIcon()
 {
     initIconResources();
     QIcon icon;
-    for (int size : {32, 64, 128})
+    // The window gets the sizes title bars and taskbars ask for, up to twice the
+    // design's; the 128 pixel drawing is for the desktop's icon theme only:
+    // decoding it for the window cost 5 M instructions before the first notice.
+    for (int size : {32, 64})
         icon.addFile(QStringLiteral(":/icons/korvalin-%1.png").arg(size), QSize(size, size));
     return icon;
 }

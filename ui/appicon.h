@@ -1,5 +1,5 @@
-// The program's icon, a crystal ball with a 9, for the window, the taskbar
-// entry and the desktop: the 32 pixel design and its 64 and 128 pixel drawings.
+// The program's icon, a crystal ball with a 9, for the window and the taskbar
+// entry: the 32 pixel design and its 64 pixel drawing for high-DPI screens.
 #pragma once
 
 #include <QIcon>

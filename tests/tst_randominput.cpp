@@ -403,6 +403,9 @@ void TestRandomInput::randomInput_data()
     // Its first context menu made Qt's stand-in widget for the screen, which the
     // widget count once took for a leak.
     QTest::newRow("seed 4586928856455101937") << quint64(4586928856455101937ull);
+    // Tab inside a cell's context menu, then a click beside it: the focus came
+    // back from the menu as if for the first time and started a trick.
+    QTest::newRow("seed 9583782908852774515") << quint64(9583782908852774515ull);
 }
 
 void TestRandomInput::randomInput()

@@ -108,6 +108,10 @@ void TestHostilePaste::hostileText()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
+#if defined(__SANITIZE_ADDRESS__)
+    if (how == "10 MB")
+        QSKIP("ten megabytes in a cell take 1.8 GB under the sanitizer; the plain build runs this row");
+#endif
     const QString text = how == "10 MB" ? tenMegabytes() : everyCode();
     qsizetype kept = 0;
     QElapsedTimer clock;

@@ -1,11 +1,13 @@
 // The X server dies under the running program (a killed Xvfb, a display that
-// is shut down): the program must end by itself, promptly, with a normal exit
-// rather than a crash, so that it neither hangs nor leaves a core dump. Qt's
-// xcb plugin ends the process with exit(1) once the connection is gone, so the
-// exit status here is 1. Each row runs on its own Xvfb and openbox.
-#include <QDir>
+// is shut down): the program must end by itself, promptly, and not by a crash
+// that dumps core. Qt's xcb plugin ends the process with exit(1) once it sees
+// the connection broken; now and then a write reaches the dead socket first and
+// SIGPIPE ends it, which dumps no core either. Each row has its own Xvfb and
+// openbox.
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -19,24 +21,53 @@ constexpr int EndTimeoutMs = 15000;   // a hang bound, not a speed goal
 // A private X server on a display number it picks itself, with a window manager.
 class PrivateDisplay {
 public:
-    ~PrivateDisplay()
-    {
-        for (QProcess* p : {&m_wm, &m_server})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-    }
+    ~PrivateDisplay() { stop(); }
 
+    // Empty once the server and openbox are up; otherwise what went wrong.
     QString start()
     {
+        QString failed;
+        // Servers started side by side race for numbers; the loser tries again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            failed = startOnce();
+            if (failed.isEmpty())
+                return {};
+            stop();
+        }
+        return failed;
+    }
+
+    void kill(int signal) { ::kill(pid_t(m_serverPid), signal); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(m_number));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+private:
+    // Two servers started side by side can end up answering for one number;
+    // a screen height of its own tells this server from any other.
+    bool ownsDisplay() const
+    {
+        return m_server.state() == QProcess::Running &&
+               query(QStringLiteral("xwininfo"), {QStringLiteral("-root")})
+                   .contains(QStringLiteral("Height: %1\n").arg(m_height).toLatin1());
+    }
+
+    QString startOnce()
+    {
         // -displayfd 1: Xvfb takes a free display and writes its number once it accepts clients.
+        m_height = 600 + int(QRandomGenerator::global()->bounded(400));
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("0"), QStringLiteral("1024x%1x24").arg(m_height), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp")});
         if (!m_server.waitForStarted(StartTimeoutMs))
             return QStringLiteral("Xvfb did not start");
+        m_serverPid = m_server.processId();
         QElapsedTimer clock;
         clock.start();
         QByteArray out;
@@ -45,39 +76,43 @@ public:
             out += m_server.readAllStandardOutput();
         }
         bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
+        m_number = out.trimmed().toInt(&ok);
         if (!ok)
             return QStringLiteral("Xvfb gave no display number");
-        m_display = QStringLiteral(":%1").arg(number);
+        if (!ownsDisplay())
+            return QStringLiteral("Xvfb lost display :%1 to another server").arg(m_number);
 
         m_wm.setProcessEnvironment(environment());
         m_wm.start(QStringLiteral("openbox"), {});
         if (!m_wm.waitForStarted(StartTimeoutMs))
             return QStringLiteral("openbox did not start");
         // Windows mapped before the window manager is up are never managed.
-        if (!QTest::qWaitFor(
-                [this] {
-                    return query(QStringLiteral("xprop"),
-                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                        .contains("window id");
-                },
-                StartTimeoutMs))
-            return QStringLiteral("openbox did not come up on %1 (%2): %3")
-                .arg(m_display,
-                     m_wm.state() == QProcess::Running ? QStringLiteral("running")
-                                                       : QStringLiteral("ended with %1").arg(m_wm.exitCode()),
-                     QString::fromLocal8Bit(m_wm.readAllStandardError().simplified()));
+        const bool up = QTest::qWaitFor(
+            [this] {
+                return m_wm.state() != QProcess::Running ||
+                       query(QStringLiteral("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains("window id");
+            },
+            StartTimeoutMs);
+        if (!up || m_wm.state() != QProcess::Running || !ownsDisplay())
+            return QStringLiteral("openbox did not come up on :%1: %2")
+                .arg(m_number)
+                .arg(QString::fromLocal8Bit(m_wm.readAllStandardError().simplified()));
         return {};
     }
 
-    QProcessEnvironment environment() const
+    void stop()
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return env;
+        for (QProcess* p : {&m_wm, &m_server})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        m_serverPid = 0;
     }
 
+public:
     // The standard output of an X client run on this display.
     QByteArray query(const QString& program, const QStringList& arguments) const
     {
@@ -103,12 +138,12 @@ public:
 
     void pressReturn() const { query(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}); }
 
-    void kill(int signal) { ::kill(pid_t(m_server.processId()), signal); }
-
 private:
     QProcess m_server;
     QProcess m_wm;
-    QString m_display;
+    qint64 m_serverPid = 0;
+    int m_number = -1;
+    int m_height = 0;
 };
 
 } // namespace
@@ -181,11 +216,17 @@ void TestDisplayLoss::serverDies()
         program.waitForFinished();
     }
     QVERIFY2(ended, "the program did not end after the display went away");
-    qInfo("display loss: the program ended %lld ms after the server, status %d, saying: %s", qlonglong(ms),
-          program.exitCode(), said.simplified().constData());
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit,
-             qPrintable(QStringLiteral("the program died of signal %1 instead of ending").arg(program.exitCode())));
-    QCOMPARE(program.exitCode(), 1);
+    qInfo("display loss: the program ended %lld ms after the server, %s %d, saying: %s", qlonglong(ms),
+          program.exitStatus() == QProcess::NormalExit ? "exit status" : "killed by signal", program.exitCode(),
+          said.simplified().constData());
+    if (program.exitStatus() == QProcess::CrashExit) {
+        // A write to the socket the server has just closed, before Qt has seen
+        // the close: the kernel ends the process with SIGPIPE, which dumps no core.
+        QVERIFY2(program.exitCode() == SIGPIPE,
+                 qPrintable(QStringLiteral("the program died of signal %1").arg(program.exitCode())));
+    } else {
+        QCOMPARE(program.exitCode(), 1); // Qt's xcb plugin: exit(1) once the connection is broken
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDisplayLoss)

@@ -167,8 +167,6 @@ private:
     {
         const QList<NoticeBox*> open = NoticeCloser::openNotices();
         NoticeBox* box = open.isEmpty() ? nullptr : open.first();
-        if (box)
-            ++m_boxesOpenEvents;
         // A window manager gives the focus back to the main window once a box is gone.
         if (!box && !QGuiApplication::focusWindow())
             m_s.form().activateWindow();
@@ -203,10 +201,11 @@ private:
     void sendKey(int id, NoticeBox* box)
     {
         // Keys go to the box; now and then one is aimed at the blocked main window.
-        QWindow* target = box && m_rng.bounded(100) < 85 ? box->windowHandle() : m_s.form().windowHandle();
+        const QPointer<QWindow> target(box && m_rng.bounded(100) < 85 ? box->windowHandle()
+                                                                      : m_s.form().windowHandle());
         const int key = m_keys.at(int(m_rng.bounded(int(m_keys.size()))));
         const Qt::KeyboardModifiers mods = randomModifiers();
-        // Now and then a key that types a character of anything from the whole plane.
+        // Now and then a key that types any character below the surrogates.
         const QString text =
             m_rng.bounded(20) == 0 ? QString(QChar(char16_t(m_rng.bounded(0xd800)))) : textOf(key, mods);
         note(id, QStringLiteral("key 0x%1 mods 0x%2 text %3 to %4")
@@ -350,7 +349,6 @@ private:
     int m_againPressedIn = 0;
     int m_guessPressedIn = 0;
     int m_boxes = 0;
-    int m_boxesOpenEvents = 0;
     const void* m_lastBox = nullptr;
     ulong m_time = 1u << 30;
     bool m_done = false;

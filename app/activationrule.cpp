@@ -17,8 +17,8 @@ void ActivationRule::focusChanged(QWidget* now)
     if (!now)
         return; // the focus left the program: nothing to note
     QWidget* window = now->window();
-    if (qobject_cast<QDialog*>(window))
-        return; // a message box keeps the window it was opened over
+    if (qobject_cast<QDialog*>(window) || window->windowType() == Qt::Popup)
+        return; // a message box or a cell's context menu keeps the window it was opened over
     if (window == m_lastFocusWindow)
         return;
     m_lastFocusWindow = window;

@@ -1,0 +1,58 @@
+#include "programsession.h"
+
+#include "application.h"
+#include "cp1250.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace korvalin;
+
+QWidgetList programWidgets()
+{
+    QWidgetList out = QApplication::allWidgets();
+    out.removeIf([](const QWidget* w) { return w->windowType() == Qt::Desktop; });
+    return out;
+}
+
+ProgramSession::ProgramSession(Application& app, std::uint64_t seed)
+    : m_random(seed), m_trick(m_random), m_engine(m_trick), m_form(m_engine, app)
+{
+    app.setMainWindow(&m_form, [this] {
+        ++m_activations;
+        m_inActivation = true;
+        m_form.FormActivate();
+        m_inActivation = false;
+    });
+}
+
+bool ProgramSession::start(int timeoutMs)
+{
+    m_form.show();
+    return QTest::qWaitFor([this] { return m_engine.tricksDone() >= 1 && m_engine.running() == 0; }, timeoutMs);
+}
+
+QString ProgramSession::cellMismatch() const
+{
+    for (const NumberCell& c : NumberTable) {
+        const QString shown = m_form.cellOf(c.number)->text();
+        const QString expected = fromWindows1250(m_engine.written(c.number));
+        if (shown != expected)
+            return QStringLiteral("number %1 shows %2 characters, the engine wrote %3")
+                .arg(c.number)
+                .arg(shown.size())
+                .arg(QString::fromLatin1(QByteArray::fromStdString(m_engine.written(c.number)).toHex()));
+    }
+    return {};
+}
+
+QString ProgramSession::nonEmptyCell() const
+{
+    for (const NumberCell& c : NumberTable)
+        if (!m_form.cellOf(c.number)->text().isEmpty())
+            return QStringLiteral("number %1 shows %2 characters")
+                .arg(c.number)
+                .arg(m_form.cellOf(c.number)->text().size());
+    return {};
+}

@@ -1,0 +1,54 @@
+// The program put together the way main() does it, on the test's application
+// object, with a recording engine, a pinned generator and a notice closer.
+// One per process: the shell takes its main window once.
+#pragma once
+
+#include "../fakes/recordingengine.h"
+#include "../fakes/seededrandom.h"
+#include "form1.h"
+#include "noticecloser.h"
+
+#include <QString>
+#include <QWidgetList>
+
+#include <cstdint>
+
+namespace korvalin {
+class Application;
+}
+
+// Every widget of the program, without the one stand-in for the screen that
+// Qt makes the first time a popup asks where the screen is.
+QWidgetList programWidgets();
+
+class ProgramSession {
+public:
+    ProgramSession(korvalin::Application& app, std::uint64_t seed);
+
+    // Shows the window as start-up does; true once the first trick is dealt.
+    bool start(int timeoutMs = 60000);
+
+    TForm1& form() { return m_form; }
+    RecordingEngine& engine() { return m_engine; }
+    NoticeCloser& closer() { return m_closer; }
+    SeededRandom& random() { return m_random; }
+
+    // How often the shell called the activation handler, and whether it is running now.
+    int activations() const { return m_activations; }
+    bool inActivation() const { return m_inActivation; }
+
+    // Empty when every cell shows the text the engine last wrote into it;
+    // otherwise a description of the first cell that does not.
+    QString cellMismatch() const;
+    // Empty when every cell is empty; otherwise the first one that is not.
+    QString nonEmptyCell() const;
+
+private:
+    SeededRandom m_random;
+    korvalin::Trick m_trick;
+    RecordingEngine m_engine;
+    TForm1 m_form;
+    NoticeCloser m_closer;
+    int m_activations = 0;
+    bool m_inActivation = false;
+};

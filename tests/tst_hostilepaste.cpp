@@ -94,6 +94,10 @@ void TestHostilePaste::hostileText_data()
     QTest::newRow("codes 0-255 pasted into 0 and 81, then a reveal") << "pasted" << QList<int>{0, 81} << true;
 }
 
+// Qt's own limit for a line edit, which the cells keep: with no limit, a 10 MB
+// cell took two seconds for every repaint of its cursor.
+constexpr qsizetype CellCharacterLimit = 32767;
+
 void TestHostilePaste::hostileText()
 {
     QFETCH(QString, how);
@@ -108,10 +112,6 @@ void TestHostilePaste::hostileText()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-#if defined(__SANITIZE_ADDRESS__)
-    if (how == "10 MB")
-        QSKIP("ten megabytes in a cell take 1.8 GB under the sanitizer; the plain build runs this row");
-#endif
     const QString text = how == "10 MB" ? tenMegabytes() : everyCode();
     qsizetype kept = 0;
     QElapsedTimer clock;
@@ -125,7 +125,7 @@ void TestHostilePaste::hostileText()
             paste(cell, text);
         QVERIFY2(cell->text().startsWith(before), "the cell lost what it held");
         if (how == "10 MB")
-            QCOMPARE(cell->text().size(), before.size() + text.size()); // no length limit
+            QCOMPARE(cell->text().size(), CellCharacterLimit); // filled up to the cells' limit, the rest dropped
         else
             QVERIFY(cell->text().size() > before.size());
         kept = cell->text().size() - before.size();

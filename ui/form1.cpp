@@ -17,7 +17,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <limits>
 
 using namespace korvalin;
 
@@ -81,7 +80,6 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         auto* cell = new QLineEdit(this);
         cell->setStyle(cellStyle()); // the same frame, copied instead of stroked anew (see there)
         cell->setObjectName(QString::fromStdString(c->cell()));
-        cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
         // The number is the cell's accessible name ("27, edit"), and the label,

@@ -55,6 +55,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
         for (int sig : {SIGTERM, SIGINT, SIGHUP})
             sigaction(sig, &action, nullptr);
     }
+    // A write to an X server that has died then fails with EPIPE, and Qt ends the
+    // program with status 1, instead of the signal killing it on some runs.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Log-off through the session manager: agree at once and end.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { requestTerminate(); });

@@ -1,9 +1,9 @@
 // The X server dies under the running program (a killed Xvfb, a display that
 // is shut down): the program must end by itself, promptly, and not by a crash
 // that dumps core. Qt's xcb plugin ends the process with exit(1) once it sees
-// the connection broken; now and then a write reaches the dead socket first and
-// SIGPIPE ends it, which dumps no core either. Each row has its own Xvfb and
-// openbox.
+// the connection broken, also when a write reaches the dead socket first (the
+// program ignores SIGPIPE, so that write fails instead of killing it). Each row
+// has its own Xvfb and openbox.
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -219,14 +219,9 @@ void TestDisplayLoss::serverDies()
     qInfo("display loss: the program ended %lld ms after the server, %s %d, saying: %s", qlonglong(ms),
           program.exitStatus() == QProcess::NormalExit ? "exit status" : "killed by signal", program.exitCode(),
           said.simplified().constData());
-    if (program.exitStatus() == QProcess::CrashExit) {
-        // A write to the socket the server has just closed, before Qt has seen
-        // the close: the kernel ends the process with SIGPIPE, which dumps no core.
-        QVERIFY2(program.exitCode() == SIGPIPE,
-                 qPrintable(QStringLiteral("the program died of signal %1").arg(program.exitCode())));
-    } else {
-        QCOMPARE(program.exitCode(), 1); // Qt's xcb plugin: exit(1) once the connection is broken
-    }
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("the program died of signal %1").arg(program.exitCode())));
+    QCOMPARE(program.exitCode(), 1); // Qt's xcb plugin: exit(1) once the connection is broken
 }
 
 QTEST_GUILESS_MAIN(TestDisplayLoss)

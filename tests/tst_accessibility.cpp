@@ -2,6 +2,8 @@
 // roles and labels of all 204 controls, the reading order, the cells' symbols
 // and the notices, read through Qt's accessibility interfaces in-process.
 #include "cp1250.h"
+#include "fakes/fixedshell.h"
+#include "fakes/idleengine.h"
 #include "form1.h"
 #include "noticebox.h"
 #include "noticetext.h"
@@ -19,18 +21,6 @@
 using namespace korvalin;
 
 namespace {
-
-class IdleEngine : public TrickEngine {
-public:
-    void StartTrick(TrickHost&) override {}
-    void RevealSymbol(TrickHost&) override {}
-};
-
-class FixedShell : public ShellServices {
-public:
-    QString title() const override { return applicationTitle(); }
-    bool terminateRequested() const override { return false; }
-};
 
 QAccessibleInterface* accessible(QObject* object)
 {

@@ -4,6 +4,8 @@
 // its larger drawings. Run once per factor; the factor comes from the
 // environment, where Qt reads it.
 #include "appicon.h"
+#include "fakes/fixedshell.h"
+#include "fakes/idleengine.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "noticetext.h"
@@ -22,18 +24,6 @@
 using namespace korvalin;
 
 namespace {
-
-class IdleEngine : public TrickEngine {
-public:
-    void StartTrick(TrickHost&) override {}
-    void RevealSymbol(TrickHost&) override {}
-};
-
-class FixedShell : public ShellServices {
-public:
-    QString title() const override { return applicationTitle(); }
-    bool terminateRequested() const override { return false; }
-};
 
 QImage rgb(const QImage& image)
 {

@@ -1,8 +1,8 @@
 // The message box: what it shows for a text, and that every way of closing it
 // hands control back to the caller with the focus where it was.
+#include "fakes/fixedshell.h"
 #include "noticebox.h"
 #include "noticetext.h"
-#include "fakes/fixedshell.h"
 #include "support/modalpoller.h"
 
 #include <QLineEdit>
@@ -88,7 +88,7 @@ void TestNoticeBox::displayRules()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     QStringList shown;
     ModalPoller poller([&](QDialog* box) {
         shown = box->findChild<NoticeText*>()->lines();
@@ -138,7 +138,7 @@ void TestNoticeBox::boxLooks()
 {
     Owner owner;
     owner.show();
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     QString title, buttonText;
     bool isDefault = false, fixed = false, noMinMax = false, transient = false, centred = false;
     int buttons = 0;
@@ -199,7 +199,7 @@ void TestNoticeBox::everyWayOfClosingReturns()
     QFETCH(QString, how);
     Owner owner;
     owner.show();
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     ModalPoller poller([&](QDialog* box) { closeBox(box, how); });
     ShowNotice(shell, &owner, "text");
     QCOMPARE(poller.boxesSeen(), 1);
@@ -210,7 +210,7 @@ void TestNoticeBox::threeNoticesInARow()
 {
     Owner owner;
     owner.show();
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     const QStringList ways = {QStringLiteral("Escape"), QStringLiteral("close button"), QStringLiteral("Enter")};
     QStringList texts;
     ModalPoller poller([&](QDialog* box) {
@@ -235,7 +235,7 @@ void TestNoticeBox::ownerTakesNoInputAndGetsItsFocusBack()
     owner.second->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), owner.second);
 
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     bool blocked = false;
     ModalPoller poller([&](QDialog* box) {
         // Through the window system, as real input comes, so modality applies.
@@ -258,7 +258,7 @@ void TestNoticeBox::terminateRequestClosesAfterOneEvent()
 {
     Owner owner;
     owner.show();
-    FixedShell shell;
+    FixedShell shell(QStringLiteral("Test title  with  spaces "));
     shell.terminate = true;
     for (int i = 0; i < 3; ++i)
         ShowNotice(shell, &owner, "closes by itself");

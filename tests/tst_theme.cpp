@@ -1,6 +1,8 @@
 // The window under a light and a dark desktop palette: the background stays
 // silver, the instruction lines navy and the guess button's caption red, while
 // the number labels and cells keep following the desktop's own colours.
+#include "fakes/fixedshell.h"
+#include "fakes/idleengine.h"
 #include "form1.h"
 #include "shellservices.h"
 #include "titles.h"
@@ -16,18 +18,6 @@
 using namespace korvalin;
 
 namespace {
-
-class IdleEngine : public TrickEngine {
-public:
-    void StartTrick(TrickHost&) override {}
-    void RevealSymbol(TrickHost&) override {}
-};
-
-class FixedShell : public ShellServices {
-public:
-    QString title() const override { return applicationTitle(); }
-    bool terminateRequested() const override { return false; }
-};
 
 const QColor Silver(192, 192, 192);
 const QColor Navy(0, 0, 128);

@@ -9,7 +9,7 @@ through XTest (xdotool). Everything a Session starts is stopped when it stops,
 also when a test fails, times out or the run is interrupted.
 
 The accessibility bus must be a private one: call ensure_private_bus() first
-thing in a runner; it re-runs the process under dbus-run-session.
+thing in a runner; it runs the rest of the process under dbus-run-session.
 
 Every wait is a bounded wait for a condition (wait_until); the only timed
 stretch is assert_stays(), which checks that something does NOT happen within a
@@ -150,22 +150,38 @@ def _on_fatal_signal(signum, frame):
 
 
 def ensure_private_bus():
-    """Re-runs this process under its own D-Bus session, once.
+    """Runs the rest of this process under its own D-Bus session.
 
-    Qt's accessibility and pyatspi then talk over a bus that nothing else on
-    the machine sees, and which ends with the run. Also makes sure that
-    whatever the sessions started is stopped on SIGTERM, SIGHUP and exit.
+    Called first thing in a runner: the first call starts dbus-run-session with
+    this same script under it, waits for it and exits with its status; in that
+    child the call returns at once. Qt's accessibility and pyatspi then talk over
+    a bus that nothing else on the machine sees, and which ends with the run.
+    The accessibility bus puts its socket in XDG_RUNTIME_DIR (or ~/.cache), so
+    each run gets a runtime directory of its own: parallel runs would otherwise
+    take each other's socket.
+
+    Also makes sure that whatever the sessions started is stopped on SIGTERM,
+    SIGHUP and exit.
     """
     marker = "KORVALIN_E2E_PRIVATE_BUS"
     if os.environ.get(marker) != "1":
+        runtime = tempfile.mkdtemp(prefix="korvalin-e2e-bus-")
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                             "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER")}
-        env[marker] = "1"
+        env.update({marker: "1", "XDG_RUNTIME_DIR": runtime})
         argv = ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
         sys.stdout.flush()
         sys.stderr.flush()
-        os.execvpe("dbus-run-session", argv, env)
+        child = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent)
+
+        def forward(signum, frame):
+            child.send_signal(signum)
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, forward)
+        status = child.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+        sys.exit(status if status >= 0 else 128 - status)
     atexit.register(_stop_all_sessions)
     for signum in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, _on_fatal_signal)
@@ -662,17 +678,27 @@ class Program:
         if self._app is None:
             pa = _atspi()
 
+            seen = []
+
             def find():
                 desktop = pa.Registry.getDesktop(0)
+                seen[:] = []
                 for i in range(desktop.childCount):
                     try:
                         app = desktop.getChildAtIndex(i)
-                        if app is not None and app.get_process_id() == self.pid:
-                            return app
-                    except Exception:
+                        pid = app.get_process_id() if app is not None else None
+                    except Exception as e:
+                        seen.append(f"{type(e).__name__}: {e}")
                         continue
+                    seen.append(pid)
+                    if pid == self.pid:
+                        return app
                 return None
-            self._app = wait_until(find, timeout, "the program to register on the accessibility bus", 0.1)
+            try:
+                self._app = wait_until(find, timeout, "the program to register on the accessibility bus", 0.1)
+            except WaitTimeout as e:
+                raise WaitTimeout(f"{e}; the bus lists {seen}, the program is {self.pid}"
+                                  f"{'' if self.running() else ' and has ended'}") from None
             # Read every value from the program, never from a cache that events must keep fresh.
             self._app.set_cache_mask(pa.Atspi.Cache.NONE)
         return self._app
@@ -727,17 +753,34 @@ class Program:
             by_place = {}
             for child in main.children():
                 if child.role == "text":
-                    x, y, _, _ = child.extents()
-                    by_place[(x - mx, y - my)] = child
-            cells = {}
+                    x, y, w, h = child.extents()
+                    by_place[(x - mx, y - my)] = (child, (x - mx, y - my, w, h))
+            cells, offsets = {}, {}
             for n in range(100):
                 ox, oy = cell_origin(n)
-                match = [w for (x, y), w in by_place.items() if abs(x - ox) <= 3 and abs(y - oy) <= 3]
+                match = [v for (x, y), v in by_place.items() if abs(x - ox) <= 3 and abs(y - oy) <= 3]
                 if len(match) != 1:
                     raise AssertionError(f"the cell of {n} is not at {cell_origin(n)} in the main window")
-                cells[n] = match[0]
-            self._cells = cells
+                cells[n], offsets[n] = match[0]
+            self._cells, self._cell_offsets = cells, offsets
         return self._cells
+
+    def cell_rects(self):
+        """Where the 100 cells are on the screen now, as (x, y, w, h), by number."""
+        self.cells()
+        mx, my, _, _ = self.main_widget().extents()
+        return {n: (mx + x, my + y, w, h) for n, (x, y, w, h) in self._cell_offsets.items()}
+
+    def cell_images(self, image):
+        """The pixels of every cell in a screenshot, by number."""
+        return {n: image.crop(rect) for n, rect in self.cell_rects().items()}
+
+    def number_of(self, widget):
+        """The number whose cell the widget is, or None."""
+        for n, cell in self.cells().items():
+            if cell.acc == widget.acc:
+                return n
+        return None
 
     def cell(self, number):
         return self.cells()[number]
@@ -766,18 +809,52 @@ class Program:
                 return child
         return None
 
+    def describe(self, widget):
+        """A widget as a message names it: the cell of a number, a button, or what it is."""
+        if widget is None:
+            return "nothing"
+        n = self.number_of(widget)
+        if n is not None:
+            return f"the cell of {n}"
+        return repr(widget)
+
     def wait_focus(self, widget, what="the focus", timeout=ACTION_TIMEOUT):
         def moved():
             return widget.focused
         try:
-            wait_until(moved, timeout, f"{what} on {widget!r}")
+            wait_until(moved, timeout, f"{what} on {self.describe(widget)}", interval=0.01)
         except WaitTimeout as e:
-            raise WaitTimeout(f"{e}; it is on {self.focus_widget()!r}") from None
+            raise WaitTimeout(f"{e}; it is on {self.describe(self.focus_widget())}") from None
 
-    def wait_dealt(self, timeout=ACTION_TIMEOUT):
-        """Waits until the cells show a deal (not all empty); returns their texts."""
-        return wait_until(lambda: (lambda t: t if any(t.values()) else None)(self.cell_texts()),
-                          timeout, "the cells to show a deal")
+    def wait_dealt(self, timeout=ACTION_TIMEOUT, unlike=None):
+        """Waits until the cells show a deal: not all empty, and other than `unlike`; returns their texts."""
+        def dealt():
+            texts = self.cell_texts()
+            return texts if any(texts.values()) and texts != unlike else None
+        return wait_until(dealt, timeout, "the cells to show a deal")
+
+    def wait_painted_deal(self, timeout=ACTION_TIMEOUT, unlike=None):
+        """Waits until a screenshot shows the dealt table; returns the screenshot.
+
+        A deal puts a hundred random symbols on the screen at once, so many
+        cells look different from one another; an empty table is one image.
+        unlike: the cell images of an earlier deal that must be gone.
+        """
+        def painted():
+            image = self.session.screenshot()
+            cells = self.cell_images(image)
+            return image if len(set(cells.values())) >= 20 and cells != unlike else None
+        return wait_until(painted, timeout, "the screen to show the deal", interval=0.1)
+
+    def play_first_trick(self, ways=("enter", "enter", "enter")):
+        """Closes the three start-up notices and waits for the deal and the focus on the guess button.
+
+        Returns the cells' texts.
+        """
+        self.close_notices(ways)
+        texts = self.wait_dealt()
+        self.wait_focus(self.guess_button(), "the focus after the deal")
+        return texts
 
     # -- the user's way through a trick
 
@@ -956,11 +1033,11 @@ class Session:
         openbox handles its requests in order, so once a state change asked
         for now shows, everything asked for earlier has been handled.
         """
-        window.request_state("add", "demands_attention")
-        wait_until(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in window.state(), ACTION_TIMEOUT,
+        window.request_state("add", "above")
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in window.state(), ACTION_TIMEOUT,
                    "openbox to catch up")
-        window.request_state("remove", "demands_attention")
-        wait_until(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" not in window.state(), ACTION_TIMEOUT,
+        window.request_state("remove", "above")
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" not in window.state(), ACTION_TIMEOUT,
                    "openbox to catch up")
 
     # -- input through XTest
@@ -973,24 +1050,31 @@ class Session:
         self.xdotool("key", "--delay", "30", *keys)
 
     def move_pointer(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("mousemove", x, y)
 
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", x, y, "click", "--repeat", repeat, "--delay", 80, button)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 80, button)
 
-    def drag(self, start, end, button=1, modifier=None):
-        """Presses at start, moves in steps to end and releases there."""
+    def drag(self, window, start, end, button=1, modifier=None):
+        """Presses at start, moves to end and releases there: a drag the window manager acts on.
+
+        openbox keeps only the latest of the motion events waiting for it, so
+        a whole drag sent at once can reach it as press, one motion, release:
+        it starts the move or resize and ends it at once. It is therefore told
+        of the drag's start first, and the rest follows once it has caught up.
+        """
         (x0, y0), (x1, y1) = start, end
-        args = []
-        if modifier:
-            args += ["keydown", modifier]
-        args += ["mousemove", "--sync", x0, y0, "mousedown", button]
-        for i in range(1, 6):
-            args += ["mousemove", x0 + (x1 - x0) * i // 5, y0 + (y1 - y0) * i // 5]
-        args += ["mouseup", button]
-        if modifier:
-            args += ["keyup", modifier]
-        self.xdotool(*args)
+        step = (10 if x1 > x0 else -10 if x1 < x0 else 0, 10 if y1 > y0 else -10 if y1 < y0 else 0)
+        args = ["keydown", modifier] if modifier else []
+        self.xdotool(*args, "mousemove", x0, y0, "mousedown", button, "mousemove", x0 + step[0], y0 + step[1])
+        try:
+            self.wm_barrier(window)
+            self.xdotool("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+            self.wm_barrier(window)
+            self.xdotool("mousemove", x1, y1)
+            self.wm_barrier(window)
+        finally:
+            self.xdotool("mouseup", button, *(["keyup", modifier] if modifier else []))
 
 
 # --------------------------------------------------------------------------
@@ -1004,6 +1088,14 @@ class SessionTestCase(unittest.TestCase):
 
     # Bounds one test as a whole, so that a hang fails the test and its session is stopped.
     test_budget = 120
+
+    def run(self, result=None):
+        self._result = result
+        return super().run(result)
+
+    def _failed(self):
+        result = getattr(self, "_result", None)
+        return bool(result) and any(test is self for test, _ in result.failures + result.errors)
 
     def setUp(self):
         self.session = Session()
@@ -1028,8 +1120,7 @@ class SessionTestCase(unittest.TestCase):
 
     def _finish(self):
         signal.alarm(0)
-        failed = not getattr(self._outcome, "success", True)
-        if failed and self.session.tmp:
+        if self._failed() and self.session.tmp:
             try:
                 self.save_screenshot(f"failed-{self.id()}.png")
             except Exception as e:

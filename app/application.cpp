@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "activationrule.h"
+#include "blockedclose.h"
 #include "noticebox.h"
 #include "titles.h"
 
@@ -78,6 +79,8 @@ void Application::setMainWindow(QWidget* window, std::function<void()> onActivat
     m_mainWindow = window;
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
+    m_blockedClose = std::make_unique<BlockedCloseFilter>(window, [this] { requestTerminate(); });
+    installNativeEventFilter(m_blockedClose.get());
     // Queued, so the trick's boxes do not nest inside Qt's own focus change.
     connect(m_activation, &ActivationRule::activated, this, std::move(onActivate), Qt::QueuedConnection);
 }

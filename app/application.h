@@ -8,12 +8,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
 
 namespace korvalin {
 
 class ActivationRule;
+class BlockedCloseFilter;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -47,6 +49,7 @@ private:
     const QString m_title;
     QPointer<QWidget> m_mainWindow;
     ActivationRule* m_activation = nullptr;
+    std::unique_ptr<BlockedCloseFilter> m_blockedClose;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

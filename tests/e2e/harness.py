@@ -901,28 +901,12 @@ class Session:
 
     def start(self):
         _live_sessions.append(self)
-        self.tmp = tempfile.mkdtemp(prefix="korvalin-e2e-")
+        # Inside the run's own runtime directory, which goes when the run ends, however it ends.
+        self.tmp = tempfile.mkdtemp(prefix="korvalin-e2e-", dir=os.environ.get("XDG_RUNTIME_DIR"))
         for d in ("home", "runtime", "config", "cache", "data"):
             os.mkdir(os.path.join(self.tmp, d), 0o700)
 
-        # Xvfb picks a free display itself and writes its number to the pipe.
-        read_end, write_end = os.pipe()
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             f"{self.screen[0]}x{self.screen[1]}x24", "-dpi", "96", "-nolisten", "tcp",
-                             "-noreset"], os.environ.copy(), pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STARTUP_TIMEOUT
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                raise WaitTimeout("Xvfb did not report its display number")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb ended before it reported its display number: " + self.logs())
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.display = self._start_xvfb()
 
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -939,6 +923,41 @@ class Session:
 
         self._spawn("openbox", ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"], self.env)
         wait_until(self._wm_up, STARTUP_TIMEOUT, "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)")
+
+    def _start_xvfb(self):
+        """Starts Xvfb on a free display and returns its name once it accepts clients.
+
+        The server's own lock file decides which display is free, so parallel
+        runs cannot both take one. The numbers tried start high, away from the
+        displays that desktops and other tools take by habit.
+        """
+        base = 100 + os.getpid() % 800
+        for number in range(base, base + 100):
+            read_end, write_end = os.pipe()
+            proc = self._spawn(f"xvfb-{number}", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                                  f"{self.screen[0]}x{self.screen[1]}x24", "-dpi", "96",
+                                                  "-nolisten", "tcp", "-noreset"],
+                               os.environ.copy(), pass_fds=(write_end,))
+            os.close(write_end)
+            reported = b""
+            deadline = time.monotonic() + STARTUP_TIMEOUT
+            try:
+                while not reported.endswith(b"\n"):
+                    left = deadline - time.monotonic()
+                    if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                        raise WaitTimeout("Xvfb did not report that it is ready: " + self.logs())
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break  # it ended: the display is taken
+                    reported += chunk
+            finally:
+                os.close(read_end)
+            if reported.endswith(b"\n"):
+                return ":" + reported.decode().strip()
+            proc.wait()
+            self._procs.remove((f"xvfb-{number}", proc))
+            os.unlink(os.path.join(self.tmp, f"xvfb-{number}.log"))
+        raise RuntimeError(f"no free X display from :{base} to :{base + 99}")
 
     def _wm_up(self):
         ids = _ids(self.root_props("_NET_SUPPORTING_WM_CHECK").get("_NET_SUPPORTING_WM_CHECK"))

@@ -656,6 +656,8 @@ class Program:
         """Waits for an open notice (one other than `after`, a Notice that just closed)."""
         def find():
             shown = [w for w in self.notice_windows() if after is None or w != after.window]
+            if len(shown) > 1:
+                raise AssertionError(f"{len(shown)} notices are open at once: {[w.title() for w in shown]}")
             if len(shown) != 1:
                 return None
             dialog = self._dialog_widget()
@@ -824,7 +826,10 @@ class Program:
         try:
             wait_until(moved, timeout, f"{what} on {self.describe(widget)}", interval=0.01)
         except WaitTimeout as e:
-            raise WaitTimeout(f"{e}; it is on {self.describe(self.focus_widget())}") from None
+            notices = [Notice(self, w, self._dialog_widget()).text if self._dialog_widget() else w.title()
+                       for w in self.notice_windows()]
+            raise WaitTimeout(f"{e}; it is on {self.describe(self.focus_widget())}"
+                              + (f", and notices are open: {notices}" if notices else "")) from None
 
     def wait_dealt(self, timeout=ACTION_TIMEOUT, unlike=None):
         """Waits until the cells show a deal: not all empty, and other than `unlike`; returns their texts."""

@@ -7,10 +7,11 @@ class ActivationRule(harness.SessionTestCase):
     def back_without_a_trick(self, program, dealt, how):
         """After the window is active again with the focus on the guess button, nothing starts."""
         main = program.main_window()
-        harness.wait_until(lambda: self.session.active_window() == main, harness.ACTION_TIMEOUT,
-                           f"the main window to be active again after {how}")
-        program.wait_focus(program.guess_button(), f"the focus after {how}")
+        harness.wait_until(lambda: self.session.active_window() in program.windows(), harness.ACTION_TIMEOUT,
+                           f"the program to be active again after {how}")
         program.assert_no_notice(why=f"{how} started a trick")
+        self.assertEqual(self.session.active_window(), main, f"the main window is not active after {how}")
+        program.wait_focus(program.guess_button(), f"the focus after {how}")
         self.assertEqual(program.cell_texts(), dealt, f"the cells changed after {how}")
 
     def test_switching_to_another_client_and_back(self):

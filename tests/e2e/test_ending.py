@@ -45,10 +45,10 @@ class Ending(harness.SessionTestCase):
 
     def test_termination_signals(self):
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            for state in ("a notice open", "dealt"):
+            for state in ("a notice open", "the table dealt"):
                 with self.subTest(signal=signum.name, state=state):
                     program = self.session.launch()
-                    if state == "dealt":
+                    if state == "the table dealt":
                         program.play_first_trick()
                     else:
                         program.wait_notice(timeout=harness.STARTUP_TIMEOUT)

@@ -1,15 +1,34 @@
 """Drives KORVALIN from outside, as a user and a screen reader do.
 
-A Session owns a private X server (Xvfb, on a display number the server picks
-itself) with openbox on it, configured by openbox-rc.xml next to this file.
-Program starts the built binary in that session with Qt's accessibility on, and
-reads it three ways: X window properties (xprop, xwininfo, wmctrl), the
-accessibility bus (pyatspi) and screenshots (ImageMagick import). Input goes
-through XTest (xdotool). Everything a Session starts is stopped when it stops,
-also when a test fails, times out or the run is interrupted.
+A Session owns a private X server (Xvfb, on a display that the server's own
+lock file shows to be free) with openbox on it, configured by openbox-rc.xml
+next to this file. Session.launch() starts the built binary there with Qt's
+accessibility on, as a Program, which is read three ways: X window properties
+(xprop, xwininfo, wmctrl), the accessibility bus (pyatspi) and screenshots
+(ImageMagick import). Input goes through XTest (xdotool). Everything a Session
+starts is stopped when it stops, also when a test fails, times out or the run
+is interrupted.
 
 The accessibility bus must be a private one: call ensure_private_bus() first
-thing in a runner; it runs the rest of the process under dbus-run-session.
+thing in a runner (run.py does); it runs the rest of the process under
+dbus-run-session.
+
+The parts a test uses:
+  Session        start/stop (or `with`), launch(), other_client(), key(), click(),
+                 drag(), move_pointer(), screenshot(), active_window(),
+                 client_list(), wm_barrier()
+  Program        wait_notice(), assert_no_notice(), main_window(), windows(),
+                 cell(n), cells(), cell_texts(), cell_images(), guess_button(),
+                 again_button(), label_at(), focus_widget(), wait_focus(),
+                 play_first_trick(), close_notices(), wait_dealt(),
+                 wait_painted_deal(), send_signal(), wait_exit()
+  Notice         text, title, window, ok_button(), close(way)
+  Window         an X client window: title(), geometry(), frame_rect(), state(),
+                 allowed_actions(), close_button(), iconify_button(), activate() ...
+  Widget         an accessible object: role, name, text, extents(), focused
+  SessionTestCase  a unittest base with a fresh Session per test
+Widgets of the main window are found by role and place (the cells by where
+they stand), so that they are found whatever accessible names they carry.
 
 Every wait is a bounded wait for a condition (wait_until); the only timed
 stretch is assert_stays(), which checks that something does NOT happen within a
@@ -51,7 +70,6 @@ QUIET_PERIOD = 2.0
 CLIENT_SIZE = (681, 506)
 CELL_LEFTS = (32, 92, 149, 213, 269, 333, 389, 445, 509, 565, 621)
 CELL_TOPS = (88, 122, 156, 189, 223, 257, 291, 324, 358, 392)
-CELL_WIDTH = 41
 KEY_NUMBERS = (9, 18, 27, 36, 45, 54, 63, 72, 81, 90)
 GUESS_BUTTON_RECT = (260, 432, 185, 57)  # BitBtn1, "CIK POGODI ?!?!"
 AGAIN_BUTTON_RECT = (24, 464, 75, 25)  # BitBtn2, "Ponovo???"
@@ -258,9 +276,6 @@ class Window:
     def props(self, *names):
         out = _run(["xprop", "-id", hex(self.id)] + list(names), self.session.env, check=False)
         return _parse_xprop(out.decode("utf-8", errors="replace"))
-
-    def exists(self):
-        return _run(["xwininfo", "-id", hex(self.id)], self.session.env, check=False) != b""
 
     def title(self):
         """_NET_WM_NAME, what the window manager draws in the title bar."""
@@ -491,13 +506,6 @@ class Widget:
     def name(self):
         return self.acc.name or ""
 
-    @property
-    def accessible_id(self):
-        try:
-            return self.acc.get_accessible_id() or ""
-        except Exception:
-            return ""
-
     def children(self):
         return [Widget(c) for c in self.acc if c is not None]
 
@@ -608,7 +616,9 @@ class Program:
         self.pid = self.proc.pid
         self._app = None
         self._main = None
+        self._main_widget = None
         self._cells = None
+        self._buttons = {}
 
     # -- the process
 
@@ -722,18 +732,15 @@ class Program:
         return shown[0] if len(shown) == 1 else None
 
     def main_widget(self):
-        """The accessible main window."""
-        if self._main_widget_cached() is None:
+        """The accessible main window: the top level that is not a box and holds the table."""
+        if self._main_widget is None:
             def find():
                 for w in self._top_levels():
                     if w.role not in ("dialog", "alert") and w.acc.childCount >= 200:
                         return w
                 return None
-            self._mainw = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
-        return self._mainw
-
-    def _main_widget_cached(self):
-        return getattr(self, "_mainw", None)
+            self._main_widget = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
+        return self._main_widget
 
     def _at(self, role, origin, tolerance=3):
         """The main window's widget of a role whose top-left corner is at origin (client coordinates)."""
@@ -792,14 +799,16 @@ class Program:
         return {n: w.text for n, w in self.cells().items()}
 
     def guess_button(self):
-        if not hasattr(self, "_guess"):
-            self._guess = self._at("push button", GUESS_BUTTON_RECT[:2])
-        return self._guess
+        """The guess button ("CIK POGODI ?!?!"), found by where it stands."""
+        if "guess" not in self._buttons:
+            self._buttons["guess"] = self._at("push button", GUESS_BUTTON_RECT[:2])
+        return self._buttons["guess"]
 
     def again_button(self):
-        if not hasattr(self, "_again"):
-            self._again = self._at("push button", AGAIN_BUTTON_RECT[:2])
-        return self._again
+        """The again button ("Ponovo???"), found by where it stands."""
+        if "again" not in self._buttons:
+            self._buttons["again"] = self._at("push button", AGAIN_BUTTON_RECT[:2])
+        return self._buttons["again"]
 
     def label_at(self, origin):
         return self._at("label", origin)

@@ -36,6 +36,7 @@ generous bound after the program has visibly handled the input before it.
 """
 
 import atexit
+import contextlib
 import ctypes
 import os
 import re
@@ -167,6 +168,22 @@ def _on_fatal_signal(signum, frame):
     os.kill(os.getpid(), signum)
 
 
+def _on_orphaned(signum, frame):
+    _stop_all_sessions()
+    shutil.rmtree(os.environ.get("XDG_RUNTIME_DIR", ""), ignore_errors=True)
+    os.killpg(os.getpgrp(), signal.SIGTERM)  # the buses and this process
+
+
+def _group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
 def ensure_private_bus():
     """Runs the rest of this process under its own D-Bus session.
 
@@ -191,15 +208,27 @@ def ensure_private_bus():
         argv = ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
         sys.stdout.flush()
         sys.stderr.flush()
-        child = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent)
+        # A process group of its own holds the run: the bus, the test process and all it starts.
+        child = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent, start_new_session=True)
 
         def forward(signum, frame):
-            child.send_signal(signum)
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(child.pid, signum)
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             signal.signal(signum, forward)
         status = child.wait()
+        # The accessibility bus and registry end with the session bus; what is left then goes.
+        try:
+            wait_until(lambda: not _group_alive(child.pid), 10, "the run's processes to end")
+        except WaitTimeout:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(child.pid, signal.SIGKILL)
         shutil.rmtree(runtime, ignore_errors=True)
         sys.exit(status if status >= 0 else 128 - status)
+    # Under dbus-run-session: if the run's first process is killed outright, this one
+    # is told and ends the run itself.
+    signal.signal(signal.SIGUSR1, _on_orphaned)
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGUSR1)
     atexit.register(_stop_all_sessions)
     for signum in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, _on_fatal_signal)

@@ -22,7 +22,7 @@ signals:
 private:
     void focusChanged(QWidget* now);
 
-    QWidget* m_mainWindow;
+    QPointer<QWidget> m_mainWindow;
     // The program's window that last held the focus, message boxes not counted.
     QPointer<QWidget> m_lastFocusWindow;
 };

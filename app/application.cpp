@@ -76,11 +76,16 @@ Application::~Application()
 
 void Application::setMainWindow(QWidget* window, std::function<void()> onActivate)
 {
+    // One main window per run; a later call replaces the rule, never adds a second.
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    delete m_activation;
     m_mainWindow = window;
+    // The taskbar entry's icon is the window's own, shared, not decoded twice.
+    setWindowIcon(window->windowIcon());
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
-    m_blockedClose = std::make_unique<BlockedCloseFilter>(window, [this] { requestTerminate(); });
-    installNativeEventFilter(m_blockedClose.get());
+    m_blockedClose = std::make_unique<BlockedCloseWatcher>(window, [this] { requestTerminate(); });
     // Queued, so the trick's boxes do not nest inside Qt's own focus change.
     connect(m_activation, &ActivationRule::activated, this, std::move(onActivate), Qt::QueuedConnection);
 }

@@ -15,7 +15,7 @@ class QSocketNotifier;
 namespace korvalin {
 
 class ActivationRule;
-class BlockedCloseFilter;
+class BlockedCloseWatcher;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -49,7 +49,7 @@ private:
     const QString m_title;
     QPointer<QWidget> m_mainWindow;
     ActivationRule* m_activation = nullptr;
-    std::unique_ptr<BlockedCloseFilter> m_blockedClose;
+    std::unique_ptr<BlockedCloseWatcher> m_blockedClose;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

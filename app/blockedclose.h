@@ -1,6 +1,6 @@
-// Catches the window manager's close request for the main window while a
-// message box blocks it: Qt drops that request, yet the main window must close
-// in every state.
+// Lets the window manager's close request reach the shell while a message box
+// is open: Qt drops close requests for windows that a modal box blocks, but
+// closing the main window must end the program in every state.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -12,15 +12,16 @@
 
 namespace korvalin {
 
-class BlockedCloseFilter : public QAbstractNativeEventFilter {
+class BlockedCloseWatcher : public QAbstractNativeEventFilter {
 public:
-    // onClose runs for a close request that reaches window while a modal box is open.
-    BlockedCloseFilter(QWidget* window, std::function<void()> onClose);
+    // Installs itself when running on X11; does nothing on other platforms.
+    BlockedCloseWatcher(QWidget* mainWindow, std::function<void()> onClose);
+    ~BlockedCloseWatcher() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_mainWindow;
     std::function<void()> m_onClose;
     std::uint32_t m_wmProtocols = 0;
     std::uint32_t m_wmDeleteWindow = 0;

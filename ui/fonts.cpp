@@ -1,39 +1,63 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace korvalin {
 
-void installFontSubstitutes()
+namespace {
+
+// Liberation Sans has Arial's metrics; the others are its nearest look-alikes.
+QStringList arialLike()
 {
-    // Without these, fontconfig answers the Windows names with its default sans
-    // (DejaVu Sans), whose wider digits run the two-digit labels into their cells.
-    // Liberation Sans has Arial's metrics; where the real fonts exist they win.
-    const QStringList arialLike = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                   QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), arialLike);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), arialLike);
-    QFont::insertSubstitutions(QStringLiteral("Arial Black"), arialLike);
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+            QStringLiteral("DejaVu Sans")};
 }
 
-namespace {
-QFont pixelFont(const QString& family, int pixels, QFont::Weight weight)
+// The design's family where it is installed, else the first installed look-alike.
+// Asking for an installed family by name lets the toolkit take the face straight from
+// its database; a Windows name that is not installed makes it first ask fontconfig to
+// sort every installed font as a fallback for it (FcFontSort, about 2.5 M instructions
+// per font, three fonts, all before the window can be painted).
+QString installedFamily(const QString& design)
 {
-    QFont font(family);
+    static const QStringList installed = QFontDatabase::families();
+    if (installed.contains(design, Qt::CaseInsensitive))
+        return design;
+    for (const QString& family : arialLike())
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    return design; // none of them: fontconfig's own choice
+}
+
+QFont pixelFont(const QString& design, int pixels, QFont::Weight weight)
+{
+    QFont font(installedFamily(design));
     font.setPixelSize(pixels);
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
+
 } // namespace
+
+void installFontSubstitutes()
+{
+    // Without these, fontconfig answers the Windows names with its default sans
+    // (DejaVu Sans), whose wider digits run the two-digit labels into their cells.
+    // The window's own fonts name installed families already (see installedFamily);
+    // these keep any other font that names the Windows families on the same faces.
+    for (const char* windowsFamily : {"MS Sans Serif", "Arial", "Arial Black"})
+        QFont::insertSubstitutions(QLatin1String(windowsFamily), arialLike());
+}
 
 QFont windowFont()
 {
     return pixelFont(QStringLiteral("MS Sans Serif"), 11, QFont::Normal);
 }
 
-// Arial Black is the Black weight class; where only a bold substitute exists, the
-// font matcher picks that, the nearest heavier face.
+// Arial Black is the Black weight class; where the substitute has no black face
+// (Liberation Sans has none), the font matcher takes its heaviest, the bold one.
 QFont instructionFont()
 {
     return pixelFont(QStringLiteral("Arial Black"), 13, QFont::Black);

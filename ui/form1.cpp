@@ -1,11 +1,16 @@
 #include "form1.h"
 
+#include "accessibility.h"
+#include "appicon.h"
+#include "cellframecache.h"
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
+#include "labelsize.h"
 #include "noticebox.h"
 #include "screencentre.h"
 #include "titles.h"
+#include "unspokencharacters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,13 +23,16 @@ using namespace korvalin;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos)
+// A label in the window's font unless it is given one, sized to its caption once,
+// in its own font, with its left edge fixed.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos, const QFont* font = nullptr)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->move(pos);
-    label->adjustSize(); // sizes itself to its caption, left edge fixed
+    if (font)
+        label->setFont(*font);
+    label->setGeometry(QRect(pos, oneLineLabelSize(label))); // what adjustSize() gives, from one layout
     return label;
 }
 
@@ -35,8 +43,10 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_engine(engine), m_shell(shell)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
+    setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);
 
@@ -49,18 +59,16 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
 
     QPalette navy = silver;
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    const QFont instruction = instructionFont();
     Label20 = makeLabel(this, QStringLiteral("Label20"),
                         QStringLiteral("Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..."),
-                        layout::Label20Pos);
+                        layout::Label20Pos, &instruction);
     Label10 = makeLabel(
         this, QStringLiteral("Label10"),
         QStringLiteral("Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..."),
-        layout::Label10Pos);
-    for (QLabel* line : {Label20, Label10}) {
-        line->setFont(instructionFont());
+        layout::Label10Pos, &instruction);
+    for (QLabel* line : {Label20, Label10})
         line->setPalette(navy);
-        line->adjustSize();
-    }
 
     // Qt's focus chain follows creation order, so cells are made in tab order.
     std::array<const NumberCell*, NumberCount> inTabOrder{};
@@ -71,10 +79,19 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         m_labels[c->number] =
             makeLabel(this, QString::fromStdString(c->label()), QString::number(c->number), layout::labelPos(*c));
         auto* cell = new QLineEdit(this);
+        cell->setStyle(cellStyle()); // the same frame, copied instead of stroked anew (see there)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
+        // The number is the cell's accessible name ("27, edit"), and the label,
+        // labelling it, is not read again as loose text.
+        m_labels[c->number]->setBuddy(cell);
+        connect(cell, &QLineEdit::textChanged, cell, [cell](const QString& text) {
+            const QString description = cellTextDescription(text);
+            if (description != cell->accessibleDescription())
+                cell->setAccessibleDescription(description);
+        });
     }
 
     BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);

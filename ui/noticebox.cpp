@@ -1,5 +1,6 @@
 #include "noticebox.h"
 
+#include "accessibility.h"
 #include "cp1250.h"
 #include "noticetext.h"
 #include "screencentre.h"
@@ -24,6 +25,7 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     // An owner makes the box transient for the main window: no taskbar entry of its own.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("NoticeBox"));
     setWindowTitle(title);
 

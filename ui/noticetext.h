@@ -22,6 +22,11 @@ public:
     QSize minimumSizeHint() const override { return m_size; }
     // The text laid out, one entry per drawn line, for checks of the layout.
     QStringList lines() const;
+    // Where the character at an offset of text() is drawn, and which offset is
+    // drawn at a point, in the block's coordinates: for screen readers and
+    // magnifiers. An empty rectangle and -1 where there is none.
+    QRect characterRect(int offset) const;
+    int offsetAt(QPointF point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +34,7 @@ protected:
 private:
     QString m_text;
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    std::vector<int> m_paragraphStarts; // offset of each paragraph in m_text
     QSize m_size;
 };
 

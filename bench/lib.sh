@@ -1,0 +1,81 @@
+# Shared by the bench commands: the build, a private X display with a window
+# manager, and the statistics. Sourced, not run.
+
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(cd "$bench_dir/.." && pwd)
+build_dir=${KORVALIN_BUILD:-$repo_dir/build}
+
+# Configures the build once and brings the given targets up to date (not when ctest
+# runs the smoke tests: it has built them already).
+bench_build()
+{
+    [ -n "${KORVALIN_BENCH_NO_BUILD:-}" ] && return 0
+    if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
+        cmake -S "$repo_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    cmake --build "$build_dir" --target "$@" >/dev/null
+}
+
+ours=$build_dir/app/korvalin
+bare=$build_dir/bench/barebox
+xlaunch=$build_dir/bench/xlaunch
+
+# Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
+# Stopped by bench_stop_display (set as an EXIT trap).
+bench_start_display()
+{
+    bench_tmp=$(mktemp -d)
+    trap bench_stop_display EXIT
+    local fifo=$bench_tmp/displayfd
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$bench_tmp/xvfb.log" 2>&1 &
+    bench_xvfb=$!
+    local number
+    if ! read -r -t 20 number <"$fifo"; then
+        echo "bench: Xvfb did not start" >&2
+        cat "$bench_tmp/xvfb.log" >&2
+        exit 1
+    fi
+    export DISPLAY=:$number
+    # The window manager with its stock configuration, and no session manager.
+    openbox --sm-disable >"$bench_tmp/openbox.log" 2>&1 &
+    bench_wm=$!
+    "$xlaunch" wait-wm 20
+    # Qt reads its own settings from the environment: give every program the same, empty one.
+    unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
+        QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_IM_MODULE QT_DEBUG_PLUGINS \
+        QT_LOGGING_RULES QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+}
+
+bench_stop_display()
+{
+    [ -n "${bench_wm:-}" ] && kill "$bench_wm" 2>/dev/null && wait "$bench_wm" 2>/dev/null
+    [ -n "${bench_xvfb:-}" ] && kill "$bench_xvfb" 2>/dev/null && wait "$bench_xvfb" 2>/dev/null
+    [ -n "${bench_tmp:-}" ] && rm -rf "$bench_tmp"
+    bench_wm= bench_xvfb= bench_tmp=
+}
+
+# Reads numbers, one a line; prints "median min max" (the median of an even count
+# is the mean of the middle two).
+bench_stats()
+{
+    sort -g | awk '{ v[NR] = $1 } END {
+        if (NR == 0) { print "nan nan nan"; exit }
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+
+bench_ratio()
+{
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "nan"; else printf "%.2f\n", a / b }'
+}
+
+# Runs the calling command inside a private D-Bus session, as on a desktop; without
+# one, Qt's accessibility bridge makes libdbus start a bus of its own for every run.
+bench_session()
+{
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+        # The bus warns that it may not raise its descriptor limit; that is harmless here.
+        exec dbus-run-session -- "$0" "$@" 2> >(grep -v --line-buffered 'Failed to set fd limit' >&2)
+    fi
+}

@@ -1,0 +1,355 @@
+"""A whole trick played the way a blind user plays it: reading and pressing
+only through the accessibility bus, with no look at the screen and no key or
+click sent to the X server.
+
+ScreenReader listens to the bus as a screen reader does (window activations
+and focus changes) and writes down what one would announce; the tests read the
+cells by their names and press the buttons through their AT-SPI actions.
+Run with tests/e2e/run.py; the transcript of a trick is printed with -v.
+"""
+
+import os
+import subprocess
+import sys
+import unicodedata
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+from harness import NOTICE_TEXTS, REVEAL_PREFIX, TAB_ORDER, wait_until, ACTION_TIMEOUT  # noqa: E402
+
+GUESS = "CIK POGODI ?!?!"
+AGAIN = "Ponovo???"
+INSTRUCTION_LINES = (
+    "Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja...",
+    "Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak...",
+)
+BOX_TITLE = "KORVALIN ver 1.0 by TARLOX software - "
+MAIN_CAPTION = "KORVALIN ver 1.0  by  TARLOX software - "
+
+
+def silent_name(ch):
+    """What the program names a character a screen reader would read as nothing."""
+    category = unicodedata.category(ch)
+    if category not in ("Cc", "Cf", "Zs"):
+        return None
+    names = {0x20: "razmak", 0xA0: "tvrdi razmak", 0xAD: "meka crtica"}
+    base = names.get(ord(ch), "kontrolni znak" if category == "Cc" else "nevidljiv znak")
+    return f"{base}, kod {ord(ch)}"
+
+
+def cell_description(text):
+    names = [silent_name(c) for c in text]
+    if not any(names):
+        return ""
+    return "; ".join(n or c for n, c in zip(names, text))
+
+
+def notice_description(text):
+    tail = len(text)
+    while tail > 0 and silent_name(text[tail - 1]):
+        tail -= 1
+    if tail == len(text):
+        return ""
+    return "na kraju: " + "; ".join(silent_name(c) for c in text[tail:])
+
+
+def spoken(text):
+    """A text as a transcript shows it: silent characters by their code."""
+    return "".join(c if not silent_name(c) or c == " " else f"<{ord(c)}>" for c in text)
+
+
+def read_text(acc):
+    try:
+        return acc.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def relation_targets(acc, relation):
+    out = []
+    for r in acc.getRelationSet():
+        if r.getRelationType() == relation:
+            out += [r.getTarget(i) for i in range(r.getNTargets())]
+    return out
+
+
+def press(acc):
+    """Runs the object's "Press" action, as a screen reader's activate command does."""
+    action = acc.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise AssertionError(f"{acc.name!r} offers no Press action, only {names}")
+    action.doAction(names.index("Press"))
+
+
+class Alert:
+    """An alert as it was announced when its window became active."""
+
+    def __init__(self, acc):
+        pa = harness._atspi()
+        self.acc = acc
+        self.title = acc.name
+        self.modal = acc.getState().contains(pa.STATE_MODAL)
+        self.texts, self.descriptions, self.buttons = [], [], []
+        for child in acc:
+            if child is None:
+                continue
+            if child.getRoleName() == "push button":
+                self.buttons.append(child)
+            else:
+                self.texts.append(read_text(child) or child.name)
+                self.descriptions.append(child.description)
+        self.text = " ".join(self.texts)
+        self.description = " ".join(d for d in self.descriptions if d)
+
+    def ok(self):
+        if len(self.buttons) != 1:
+            raise AssertionError(f"the alert {self.text!r} has {len(self.buttons)} buttons")
+        return self.buttons[0]
+
+
+class ScreenReader:
+    """Follows window activations and focus changes on the bus, and notes what it would say."""
+
+    def __init__(self):
+        pa = harness._atspi()
+        from gi.repository import GLib
+
+        self._pa = pa
+        self._context = GLib.MainContext.default()
+        self.transcript = []
+        self.alerts = []
+        self.focus = []  # (role, name) of each object that took the focus
+        self._events = ("window:activate", "object:state-changed:focused")
+        for event in self._events:
+            pa.Registry.registerEventListener(self._on_event, event)
+
+    def close(self):
+        for event in self._events:
+            self._pa.Registry.deregisterEventListener(self._on_event, event)
+
+    def say(self, line):
+        self.transcript.append(line)
+
+    def pump(self):
+        while self._context.pending():
+            self._context.iteration(False)
+
+    def _on_event(self, event):
+        if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+            return  # losing the focus is not announced
+        try:
+            source = event.source
+            role = source.getRoleName()
+            if event.type == "window:activate":
+                if role == "alert":
+                    alert = Alert(source)
+                    self.alerts.append(alert)
+                    line = f"{alert.title}, alert: {spoken(alert.text)}"
+                    self.say(line + (f" ({alert.description})" if alert.description else ""))
+                elif role == "frame":
+                    # A window's loose labels are read with it; labels that name a control are not.
+                    loose = [c.name for c in source if c is not None and c.getRoleName() == "label"
+                             and not relation_targets(c, self._pa.RELATION_LABEL_FOR)]
+                    self.say(f"{source.name}, frame: " + " / ".join(loose))
+            else:
+                self.focus.append((role, source.name))
+                if role == "text":
+                    text = read_text(source) or ""
+                    line = f"{source.name}, edit, {spoken(text) if text else 'prazno'}"
+                    self.say(line + (f" ({source.description})" if source.description else ""))
+                else:
+                    self.say(f"{source.name}, {role}")
+        except Exception as e:  # the source may already be gone; a screen reader skips it too
+            self.say(f"(unreadable {event.type}: {e})")
+
+    def wait_alert(self, count, what):
+        """Waits until count alerts have been announced; returns the last."""
+        wait_until(lambda: (self.pump(), len(self.alerts) >= count)[1], ACTION_TIMEOUT, what)
+        return self.alerts[count - 1]
+
+    def wait_focus(self, name, what):
+        wait_until(lambda: (self.pump(), bool(self.focus) and self.focus[-1][1] == name)[1], ACTION_TIMEOUT,
+                   what)
+
+
+class ScreenReaderTest(harness.SessionTestCase):
+
+    def setUp(self):
+        super().setUp()
+        # Listening before the program starts, so that its first notice is heard too.
+        self.reader = ScreenReader()
+        self.addCleanup(self.reader.close)
+
+    def frame(self, program):
+        def find():
+            self.reader.pump()
+            for child in program.application():
+                if child is not None and child.getRoleName() == "frame" and child.name.startswith(MAIN_CAPTION):
+                    return child
+            return None
+        return wait_until(find, harness.STARTUP_TIMEOUT, "the main window's frame on the bus")
+
+    def close_alert(self, alert):
+        press(alert.ok())
+        pa = harness._atspi()
+
+        def gone():
+            self.reader.pump()
+            try:
+                state = alert.acc.getState()
+                return state.contains(pa.STATE_DEFUNCT) or not state.contains(pa.STATE_SHOWING)
+            except Exception:
+                return True
+        wait_until(gone, ACTION_TIMEOUT, f"the alert {alert.text!r} to close")
+
+    def play_notices(self, program, first, texts):
+        """Hears each notice announced as it opens, checks it, and presses its OK."""
+        for i, expected in enumerate(texts):
+            alert = self.reader.wait_alert(first + i, f"the notice {expected!r} to be announced")
+            self.assertEqual(alert.text, expected)
+            self.assertTrue(alert.title.startswith(BOX_TITLE), alert.title)
+            self.assertTrue(alert.modal)
+            self.assertEqual(alert.ok().name, "OK")
+            self.close_alert(alert)
+
+    def cells(self, frame):
+        """The cells by the name a screen reader says for them: the number."""
+        cells = {c.name: c for c in frame if c is not None and c.getRoleName() == "text"}
+        self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
+        return cells
+
+    def button(self, frame, name):
+        found = [c for c in frame if c is not None and c.getRoleName() == "push button" and c.name == name]
+        self.assertEqual(len(found), 1, name)
+        return found[0]
+
+    def test_whole_trick(self):
+        program = self.launch()
+        reader = self.reader
+
+        # The first trick starts by itself: three instructions, each closed with its OK.
+        self.play_notices(program, 1, NOTICE_TEXTS)
+        reader.wait_focus(GUESS, "the focus on the guess button after the deal")
+
+        frame = self.frame(program)
+        cells = self.cells(frame)
+        # The user thought of 47: 47 - 7 = 40, 40 - 4 = 36. The cell named 36 holds the symbol.
+        symbol = read_text(cells["36"])
+        self.assertLessEqual(len(symbol), 1, "a dealt cell holds one character, or none for code 0")
+        reader.say(f"(the user reads cell 36: {spoken(symbol)!r}"
+                   + (f", described {cells['36'].description!r})" if cells["36"].description else ")"))
+        for number in harness.KEY_NUMBERS:
+            self.assertEqual(read_text(cells[str(number)]), symbol, f"key cell {number}")
+        for name, cell in cells.items():
+            text = read_text(cell)
+            self.assertLessEqual(len(text), 1, f"cell {name}")
+            self.assertEqual(cell.description, cell_description(text), f"cell {name} holds {text!r}")
+
+        # The guess button, pressed through its action, reveals.
+        press(self.button(frame, GUESS))
+        reveal = reader.wait_alert(4, "the reveal to be announced")
+        self.assertEqual(reveal.text, REVEAL_PREFIX + symbol, "the reveal names the symbol of cell 36")
+        self.assertEqual(reveal.description, notice_description(REVEAL_PREFIX + symbol))
+        if cells["36"].description:
+            self.assertTrue(reveal.description.endswith(cells["36"].description))
+        self.close_alert(reveal)
+        reader.wait_focus(GUESS, "the focus back on the guess button")
+        self.assertEqual({n: read_text(c) for n, c in cells.items()}, {str(n): "" for n in range(100)})
+
+        # And again: the again button deals a new trick with three more notices.
+        press(self.button(frame, AGAIN))
+        self.play_notices(program, 5, NOTICE_TEXTS)
+        reader.wait_focus(GUESS, "the focus on the guess button after the second deal")
+        second = read_text(cells["81"])
+        self.assertLessEqual(len(second), 1)
+        self.assertTrue(any(read_text(c) for c in cells.values()), "the second deal shows symbols")
+        for number in harness.KEY_NUMBERS:
+            self.assertEqual(read_text(cells[str(number)]), second)
+        self.assertEqual(len(reader.alerts), 7)
+
+        print("\nWhat a screen reader announces through one whole trick and the next deal:")
+        for line in reader.transcript:
+            print("  " + line)
+
+    def test_reading_order_and_labels(self):
+        program = self.launch()
+        self.play_notices(program, 1, NOTICE_TEXTS)
+        frame = self.frame(program)
+        pa = harness._atspi()
+        children = [c for c in frame if c is not None]
+        self.assertEqual(len(children), 204)
+
+        # A screen reader walks the focusable objects in the order the bus lists them: the tab order.
+        focusable = [c.name for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
+        expected = [str(n) for n in TAB_ORDER[:100]] + [GUESS, AGAIN]
+        self.assertEqual(focusable, expected)
+
+        # Every number label names its cell and is not loose text; the two instruction lines are.
+        loose = []
+        for i, child in enumerate(children):
+            if child.getRoleName() != "label":
+                continue
+            targets = relation_targets(child, pa.RELATION_LABEL_FOR)
+            if not targets:
+                loose.append(child.name)
+                continue
+            self.assertEqual(len(targets), 1)
+            cell = targets[0]
+            self.assertEqual((cell.getRoleName(), cell.name), ("text", child.name))
+            self.assertEqual([t.name for t in relation_targets(cell, pa.RELATION_LABELLED_BY)], [child.name])
+            self.assertEqual(children[i + 1].name, child.name, "a label is read right before its cell")
+        self.assertEqual(loose, list(INSTRUCTION_LINES))
+
+
+class HighDpiTest(harness.SessionTestCase):
+    """The real window at Qt scale factors on an X server: its size in device pixels."""
+
+    def check_factor(self, factor, device_size, screenshot=None):
+        self.session.stop()
+        self.session = harness.Session(screen=(1600, 1200))
+        self.session.start()
+        self.session.env["QT_SCALE_FACTOR"] = str(factor)
+        program = self.launch()
+        program.close_notices(["enter"] * 3)
+        main = program.main_window()
+        wait_until(lambda: main.geometry() and main.geometry()[2:] == device_size, ACTION_TIMEOUT,
+                   f"the window at {device_size[0]}x{device_size[1]} device pixels; it is {main.geometry()}")
+        program.wait_dealt()
+        program.wait_focus(program.guess_button(), "the focus on the guess button")
+
+        # Silver where nothing stands, the cells' white inside, the guess caption red: at scaled places.
+        x, y, w, h = main.geometry()
+        shot = self.session.screenshot()
+
+        def scaled(v):
+            return int(v * factor + 0.5)  # rounded as Qt rounds
+
+        def at(px, py):
+            return shot.pixel(x + scaled(px), y + scaled(py))
+        for point in ((2, 2), (678, 2), (2, 503), (678, 503), (300, 80)):
+            self.assertEqual(at(*point), (192, 192, 192), point)
+        for n in range(100):
+            cx, cy = harness.cell_origin(n)
+            self.assertEqual(at(cx + 34, cy + 10), (255, 255, 255), f"inside the cell of {n}")
+            self.assertEqual(at(cx - 1, cy + 10), (192, 192, 192), f"left of the cell of {n}")
+        bx, by, bw, bh = harness.GUESS_BUTTON_RECT
+        self.assertGreater(shot.count((255, 0, 0), (x + scaled(bx), y + scaled(by), scaled(bw), scaled(bh))), 50)
+        if screenshot and harness.ARTIFACTS:
+            path = os.path.join(harness.ARTIFACTS, screenshot)
+            os.makedirs(harness.ARTIFACTS, exist_ok=True)
+            subprocess.run(["import", "-window", hex(main.id), "-frame", "-strip", path], env=self.session.env,
+                           check=True, timeout=ACTION_TIMEOUT)
+            print(f"\nsaved {path}")
+
+    def test_factor_1_5(self):
+        self.check_factor(1.5, (1022, 759))
+
+    def test_factor_2(self):
+        self.check_factor(2, (1362, 1012), screenshot="window-2x.png")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack into a private directory and checks what it holds
+# and what it depends on.
+#   check-deb.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out=$(mktemp -d "$build/deb-check.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
+    cat "$out/cpack.log"
+    echo "FAIL: cpack -G DEB"
+    exit 1
+}
+shopt -s nullglob
+debs=("$out"/korvalin_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one korvalin_*.deb, found ${#debs[@]}"; exit 1; }
+deb=${debs[0]}
+
+status=0
+problem() { echo "FAIL: $*"; status=1; }
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/korvalin ./usr/share/applications/korvalin.desktop \
+    ./usr/share/metainfo/rs.tarlox.korvalin.metainfo.xml \
+    ./usr/share/icons/hicolor/32x32/apps/korvalin.png \
+    ./usr/share/icons/hicolor/64x64/apps/korvalin.png \
+    ./usr/share/icons/hicolor/128x128/apps/korvalin.png; do
+    grep -qx "$path" <<<"$contents" || problem "$path is not in the package"
+done
+# Nothing of the build or the tests slips in.
+unexpected=$(grep -v -e '/$' -e '^./usr/bin/korvalin$' -e '^./usr/share/applications/' \
+    -e '^./usr/share/metainfo/' -e '^./usr/share/icons/hicolor/' <<<"$contents" || true)
+[ -z "$unexpected" ] || problem "unexpected files in the package: $unexpected"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for package in fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+    grep -qxF "$package" <<<"$names" || problem "Depends lacks $package: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = korvalin ] || problem "the package is not named korvalin"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || problem "the package is not in section games"
+exit "$status"

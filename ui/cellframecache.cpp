@@ -1,0 +1,135 @@
+#include "cellframecache.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace korvalin {
+
+namespace {
+
+bool whole(qreal v)
+{
+    return v == std::floor(v);
+}
+
+// The solid colour the parent fills its background with, if it fills it with one.
+std::optional<QColor> solidBackgroundBehind(const QWidget* widget)
+{
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent || !parent->autoFillBackground())
+        return std::nullopt;
+    const QBrush& brush = parent->palette().brush(parent->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || !brush.isOpaque())
+        return std::nullopt;
+    return brush.color();
+}
+
+// Changes the widget once the paint in progress is over.
+void markOpaque(const QWidget* widget, bool opaque)
+{
+    auto* w = const_cast<QWidget*>(widget);
+    QMetaObject::invokeMethod(
+        w,
+        [w, opaque] {
+            w->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+            if (!opaque)
+                w->update(); // the corners need the parent's background again
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+CellFrameCache::CellFrameCache()
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())),
+      m_cacheable(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
+{
+}
+
+void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                   const QWidget* widget) const
+{
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    if (element != PE_PanelLineEdit || !frame || !widget)
+        return QProxyStyle::drawPrimitive(element, option, painter, widget);
+
+    // A cell is see-through for its first paint, which is that of the whole window: opaque,
+    // it would make Qt cut a hole per cell into the region it paints the window's
+    // background and every label with (2.7 M instructions more at start-up). Once
+    // painted, it paints its own corners and is opaque for the repaints of single cells.
+    const std::optional<QColor> behind = solidBackgroundBehind(widget);
+    const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
+    if (opaque != (m_cacheable && behind.has_value()))
+        markOpaque(widget, !opaque);
+    const std::optional<QColor> corners = opaque ? behind : std::nullopt;
+    if (!m_cacheable || frame->palette.base().style() != Qt::SolidPattern) {
+        if (corners)
+            painter->fillRect(frame->rect, *corners);
+        return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // The copy is exact only where the frame's corner falls on a whole device pixel.
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const QTransform device = painter->deviceTransform();
+    const QPointF corner = device.map(QPointF(frame->rect.topLeft()));
+    if (device.type() > QTransform::TxScale || device.m11() != dpr || device.m22() != dpr || !whole(dpr) ||
+        !whole(corner.x()) || !whole(corner.y()) || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        if (corners)
+            painter->fillRect(frame->rect, *corners);
+        return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    const QPalette& pal = frame->palette;
+    const Look look{frame->rect.size(),
+                    dpr,
+                    frame->lineWidth,
+                    bool(frame->state & State_HasFocus),
+                    pal.color(QPalette::Base).rgba(),
+                    pal.color(QPalette::Window).rgba(),
+                    pal.color(QPalette::Highlight).rgba(),
+                    pal.color(QPalette::WindowText).rgba(),
+                    corners ? corners->rgba() : 0};
+    auto found = std::find_if(m_frames.begin(), m_frames.end(), [&](const auto& f) { return f.first == look; });
+    if (found == m_frames.end()) {
+        if (m_frames.size() >= 16)
+            m_frames.clear(); // the colours keep changing: start afresh rather than grow
+        QPixmap pixmap(frame->rect.size() * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(corners ? *corners : QColor(Qt::transparent));
+        QStyleOptionFrame at = *frame;
+        at.rect.moveTo(0, 0);
+        QPainter p(&pixmap);
+        QProxyStyle::drawPrimitive(element, &at, &p, widget);
+        p.end();
+        found = m_frames.insert(m_frames.end(), {look, pixmap});
+    }
+    const QPixmap& pixmap = found->second;
+    painter->drawPixmap(frame->rect.topLeft(), pixmap);
+}
+
+void CellFrameCache::unpolish(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QProxyStyle::unpolish(widget);
+}
+
+CellFrameCache* cellStyle()
+{
+    // A child of the application outlives every widget that uses it.
+    static QPointer<CellFrameCache> style;
+    if (!style) {
+        style = new CellFrameCache;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace korvalin

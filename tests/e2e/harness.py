@@ -1,15 +1,34 @@
 """Drives KORVALIN from outside, as a user and a screen reader do.
 
-A Session owns a private X server (Xvfb, on a display number the server picks
-itself) with openbox on it, configured by openbox-rc.xml next to this file.
-Program starts the built binary in that session with Qt's accessibility on, and
-reads it three ways: X window properties (xprop, xwininfo, wmctrl), the
-accessibility bus (pyatspi) and screenshots (ImageMagick import). Input goes
-through XTest (xdotool). Everything a Session starts is stopped when it stops,
-also when a test fails, times out or the run is interrupted.
+A Session owns a private X server (Xvfb, on a display that the server's own
+lock file shows to be free) with openbox on it, configured by openbox-rc.xml
+next to this file. Session.launch() starts the built binary there with Qt's
+accessibility on, as a Program, which is read three ways: X window properties
+(xprop, xwininfo, wmctrl), the accessibility bus (pyatspi) and screenshots
+(ImageMagick import). Input goes through XTest (xdotool). Everything a Session
+starts is stopped when it stops, also when a test fails, times out or the run
+is interrupted.
 
 The accessibility bus must be a private one: call ensure_private_bus() first
-thing in a runner; it re-runs the process under dbus-run-session.
+thing in a runner (run.py does); it runs the rest of the process under
+dbus-run-session.
+
+The parts a test uses:
+  Session        start/stop (or `with`), launch(), other_client(), key(), click(),
+                 drag(), move_pointer(), screenshot(), active_window(),
+                 client_list(), wm_barrier()
+  Program        wait_notice(), assert_no_notice(), main_window(), windows(),
+                 cell(n), cells(), cell_texts(), cell_images(), guess_button(),
+                 again_button(), label_at(), focus_widget(), wait_focus(),
+                 play_first_trick(), close_notices(), wait_dealt(),
+                 wait_painted_deal(), send_signal(), wait_exit()
+  Notice         text, title, window, ok_button(), close(way)
+  Window         an X client window: title(), geometry(), frame_rect(), state(),
+                 allowed_actions(), close_button(), iconify_button(), activate() ...
+  Widget         an accessible object: role, name, text, extents(), focused
+  SessionTestCase  a unittest base with a fresh Session per test
+Widgets of the main window are found by role and place (the cells by where
+they stand), so that they are found whatever accessible names they carry.
 
 Every wait is a bounded wait for a condition (wait_until); the only timed
 stretch is assert_stays(), which checks that something does NOT happen within a
@@ -17,6 +36,7 @@ generous bound after the program has visibly handled the input before it.
 """
 
 import atexit
+import contextlib
 import ctypes
 import os
 import re
@@ -51,7 +71,6 @@ QUIET_PERIOD = 2.0
 CLIENT_SIZE = (681, 506)
 CELL_LEFTS = (32, 92, 149, 213, 269, 333, 389, 445, 509, 565, 621)
 CELL_TOPS = (88, 122, 156, 189, 223, 257, 291, 324, 358, 392)
-CELL_WIDTH = 41
 KEY_NUMBERS = (9, 18, 27, 36, 45, 54, 63, 72, 81, 90)
 GUESS_BUTTON_RECT = (260, 432, 185, 57)  # BitBtn1, "CIK POGODI ?!?!"
 AGAIN_BUTTON_RECT = (24, 464, 75, 25)  # BitBtn2, "Ponovo???"
@@ -149,29 +168,68 @@ def _on_fatal_signal(signum, frame):
     os.kill(os.getpid(), signum)
 
 
-def ensure_private_bus():
-    """Re-runs this process under its own D-Bus session, once.
+def _on_orphaned(signum, frame):
+    _stop_all_sessions()
+    shutil.rmtree(os.environ.get("XDG_RUNTIME_DIR", ""), ignore_errors=True)
+    os.killpg(os.getpgrp(), signal.SIGTERM)  # the buses and this process
 
-    Qt's accessibility and pyatspi then talk over a bus that nothing else on
-    the machine sees, and which ends with the run. Also makes sure that
-    whatever the sessions started is stopped on SIGTERM, SIGHUP and exit.
+
+def _group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def ensure_private_bus():
+    """Runs the rest of this process under its own D-Bus session.
+
+    Called first thing in a runner: the first call starts dbus-run-session with
+    this same script under it, waits for it and exits with its status; in that
+    child the call returns at once. Qt's accessibility and pyatspi then talk over
+    a bus that nothing else on the machine sees, and which ends with the run.
+    The accessibility bus puts its socket in XDG_RUNTIME_DIR (or ~/.cache), so
+    each run gets a runtime directory of its own: parallel runs would otherwise
+    take each other's socket.
+
+    Also makes sure that whatever the sessions started is stopped on SIGTERM,
+    SIGHUP and exit.
     """
     marker = "KORVALIN_E2E_PRIVATE_BUS"
     if os.environ.get(marker) != "1":
+        runtime = tempfile.mkdtemp(prefix="korvalin-e2e-bus-")
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                             "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER")}
-        env[marker] = "1"
-        # The accessibility bus launcher puts its socket in the user's runtime
-        # directory (else ~/.cache): one of its own, or parallel runs share one bus.
-        env["XDG_RUNTIME_DIR"] = env["KORVALIN_E2E_BUS_DIR"] = tempfile.mkdtemp(prefix="korvalin-e2e-bus-")
+        env.update({marker: "1", "XDG_RUNTIME_DIR": runtime})
         argv = ["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:]
         sys.stdout.flush()
         sys.stderr.flush()
-        os.execvpe("dbus-run-session", argv, env)
+        # A process group of its own holds the run: the bus, the test process and all it starts.
+        child = subprocess.Popen(argv, env=env, preexec_fn=_die_with_parent, start_new_session=True)
+
+        def forward(signum, frame):
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(child.pid, signum)
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, forward)
+        status = child.wait()
+        # The accessibility bus and registry end with the session bus; what is left then goes.
+        try:
+            wait_until(lambda: not _group_alive(child.pid), 10, "the run's processes to end")
+        except WaitTimeout:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(child.pid, signal.SIGKILL)
+        shutil.rmtree(runtime, ignore_errors=True)
+        sys.exit(status if status >= 0 else 128 - status)
+    # Under dbus-run-session: if the run's first process is killed outright, this one
+    # is told and ends the run itself.
+    signal.signal(signal.SIGUSR1, _on_orphaned)
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGUSR1)
     atexit.register(_stop_all_sessions)
-    if os.environ.get("KORVALIN_E2E_BUS_DIR"):
-        atexit.register(shutil.rmtree, os.environ["KORVALIN_E2E_BUS_DIR"], True)
     for signum in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(signum, _on_fatal_signal)
 
@@ -247,9 +305,6 @@ class Window:
     def props(self, *names):
         out = _run(["xprop", "-id", hex(self.id)] + list(names), self.session.env, check=False)
         return _parse_xprop(out.decode("utf-8", errors="replace"))
-
-    def exists(self):
-        return _run(["xwininfo", "-id", hex(self.id)], self.session.env, check=False) != b""
 
     def title(self):
         """_NET_WM_NAME, what the window manager draws in the title bar."""
@@ -480,13 +535,6 @@ class Widget:
     def name(self):
         return self.acc.name or ""
 
-    @property
-    def accessible_id(self):
-        try:
-            return self.acc.get_accessible_id() or ""
-        except Exception:
-            return ""
-
     def children(self):
         return [Widget(c) for c in self.acc if c is not None]
 
@@ -597,7 +645,9 @@ class Program:
         self.pid = self.proc.pid
         self._app = None
         self._main = None
+        self._main_widget = None
         self._cells = None
+        self._buttons = {}
 
     # -- the process
 
@@ -645,6 +695,8 @@ class Program:
         """Waits for an open notice (one other than `after`, a Notice that just closed)."""
         def find():
             shown = [w for w in self.notice_windows() if after is None or w != after.window]
+            if len(shown) > 1:
+                raise AssertionError(f"{len(shown)} notices are open at once: {[w.title() for w in shown]}")
             if len(shown) != 1:
                 return None
             dialog = self._dialog_widget()
@@ -667,17 +719,27 @@ class Program:
         if self._app is None:
             pa = _atspi()
 
+            seen = []
+
             def find():
                 desktop = pa.Registry.getDesktop(0)
+                seen[:] = []
                 for i in range(desktop.childCount):
                     try:
                         app = desktop.getChildAtIndex(i)
-                        if app is not None and app.get_process_id() == self.pid:
-                            return app
-                    except Exception:
+                        pid = app.get_process_id() if app is not None else None
+                    except Exception as e:
+                        seen.append(f"{type(e).__name__}: {e}")
                         continue
+                    seen.append(pid)
+                    if pid == self.pid:
+                        return app
                 return None
-            self._app = wait_until(find, timeout, "the program to register on the accessibility bus", 0.1)
+            try:
+                self._app = wait_until(find, timeout, "the program to register on the accessibility bus", 0.1)
+            except WaitTimeout as e:
+                raise WaitTimeout(f"{e}; the bus lists {seen}, the program is {self.pid}"
+                                  f"{'' if self.running() else ' and has ended'}") from None
             # Read every value from the program, never from a cache that events must keep fresh.
             self._app.set_cache_mask(pa.Atspi.Cache.NONE)
         return self._app
@@ -699,18 +761,15 @@ class Program:
         return shown[0] if len(shown) == 1 else None
 
     def main_widget(self):
-        """The accessible main window."""
-        if self._main_widget_cached() is None:
+        """The accessible main window: the top level that is not a box and holds the table."""
+        if self._main_widget is None:
             def find():
                 for w in self._top_levels():
                     if w.role not in ("dialog", "alert") and w.acc.childCount >= 200:
                         return w
                 return None
-            self._mainw = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
-        return self._mainw
-
-    def _main_widget_cached(self):
-        return getattr(self, "_mainw", None)
+            self._main_widget = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
+        return self._main_widget
 
     def _at(self, role, origin, tolerance=3):
         """The main window's widget of a role whose top-left corner is at origin (client coordinates)."""
@@ -732,17 +791,34 @@ class Program:
             by_place = {}
             for child in main.children():
                 if child.role == "text":
-                    x, y, _, _ = child.extents()
-                    by_place[(x - mx, y - my)] = child
-            cells = {}
+                    x, y, w, h = child.extents()
+                    by_place[(x - mx, y - my)] = (child, (x - mx, y - my, w, h))
+            cells, offsets = {}, {}
             for n in range(100):
                 ox, oy = cell_origin(n)
-                match = [w for (x, y), w in by_place.items() if abs(x - ox) <= 3 and abs(y - oy) <= 3]
+                match = [v for (x, y), v in by_place.items() if abs(x - ox) <= 3 and abs(y - oy) <= 3]
                 if len(match) != 1:
                     raise AssertionError(f"the cell of {n} is not at {cell_origin(n)} in the main window")
-                cells[n] = match[0]
-            self._cells = cells
+                cells[n], offsets[n] = match[0]
+            self._cells, self._cell_offsets = cells, offsets
         return self._cells
+
+    def cell_rects(self):
+        """Where the 100 cells are on the screen now, as (x, y, w, h), by number."""
+        self.cells()
+        mx, my, _, _ = self.main_widget().extents()
+        return {n: (mx + x, my + y, w, h) for n, (x, y, w, h) in self._cell_offsets.items()}
+
+    def cell_images(self, image):
+        """The pixels of every cell in a screenshot, by number."""
+        return {n: image.crop(rect) for n, rect in self.cell_rects().items()}
+
+    def number_of(self, widget):
+        """The number whose cell the widget is, or None."""
+        for n, cell in self.cells().items():
+            if cell.acc == widget.acc:
+                return n
+        return None
 
     def cell(self, number):
         return self.cells()[number]
@@ -752,14 +828,16 @@ class Program:
         return {n: w.text for n, w in self.cells().items()}
 
     def guess_button(self):
-        if not hasattr(self, "_guess"):
-            self._guess = self._at("push button", GUESS_BUTTON_RECT[:2])
-        return self._guess
+        """The guess button ("CIK POGODI ?!?!"), found by where it stands."""
+        if "guess" not in self._buttons:
+            self._buttons["guess"] = self._at("push button", GUESS_BUTTON_RECT[:2])
+        return self._buttons["guess"]
 
     def again_button(self):
-        if not hasattr(self, "_again"):
-            self._again = self._at("push button", AGAIN_BUTTON_RECT[:2])
-        return self._again
+        """The again button ("Ponovo???"), found by where it stands."""
+        if "again" not in self._buttons:
+            self._buttons["again"] = self._at("push button", AGAIN_BUTTON_RECT[:2])
+        return self._buttons["again"]
 
     def label_at(self, origin):
         return self._at("label", origin)
@@ -771,18 +849,55 @@ class Program:
                 return child
         return None
 
+    def describe(self, widget):
+        """A widget as a message names it: the cell of a number, a button, or what it is."""
+        if widget is None:
+            return "nothing"
+        n = self.number_of(widget)
+        if n is not None:
+            return f"the cell of {n}"
+        return repr(widget)
+
     def wait_focus(self, widget, what="the focus", timeout=ACTION_TIMEOUT):
         def moved():
             return widget.focused
         try:
-            wait_until(moved, timeout, f"{what} on {widget!r}")
+            wait_until(moved, timeout, f"{what} on {self.describe(widget)}", interval=0.01)
         except WaitTimeout as e:
-            raise WaitTimeout(f"{e}; it is on {self.focus_widget()!r}") from None
+            notices = [Notice(self, w, self._dialog_widget()).text if self._dialog_widget() else w.title()
+                       for w in self.notice_windows()]
+            raise WaitTimeout(f"{e}; it is on {self.describe(self.focus_widget())}"
+                              + (f", and notices are open: {notices}" if notices else "")) from None
 
-    def wait_dealt(self, timeout=ACTION_TIMEOUT):
-        """Waits until the cells show a deal (not all empty); returns their texts."""
-        return wait_until(lambda: (lambda t: t if any(t.values()) else None)(self.cell_texts()),
-                          timeout, "the cells to show a deal")
+    def wait_dealt(self, timeout=ACTION_TIMEOUT, unlike=None):
+        """Waits until the cells show a deal: not all empty, and other than `unlike`; returns their texts."""
+        def dealt():
+            texts = self.cell_texts()
+            return texts if any(texts.values()) and texts != unlike else None
+        return wait_until(dealt, timeout, "the cells to show a deal")
+
+    def wait_painted_deal(self, timeout=ACTION_TIMEOUT, unlike=None):
+        """Waits until a screenshot shows the dealt table; returns the screenshot.
+
+        A deal puts a hundred random symbols on the screen at once, so many
+        cells look different from one another; an empty table is one image.
+        unlike: the cell images of an earlier deal that must be gone.
+        """
+        def painted():
+            image = self.session.screenshot()
+            cells = self.cell_images(image)
+            return image if len(set(cells.values())) >= 20 and cells != unlike else None
+        return wait_until(painted, timeout, "the screen to show the deal", interval=0.1)
+
+    def play_first_trick(self, ways=("enter", "enter", "enter")):
+        """Closes the three start-up notices and waits for the deal and the focus on the guess button.
+
+        Returns the cells' texts.
+        """
+        self.close_notices(ways)
+        texts = self.wait_dealt()
+        self.wait_focus(self.guess_button(), "the focus after the deal")
+        return texts
 
     # -- the user's way through a trick
 
@@ -829,28 +944,12 @@ class Session:
 
     def start(self):
         _live_sessions.append(self)
-        self.tmp = tempfile.mkdtemp(prefix="korvalin-e2e-")
+        # Inside the run's own runtime directory, which goes when the run ends, however it ends.
+        self.tmp = tempfile.mkdtemp(prefix="korvalin-e2e-", dir=os.environ.get("XDG_RUNTIME_DIR"))
         for d in ("home", "runtime", "config", "cache", "data"):
             os.mkdir(os.path.join(self.tmp, d), 0o700)
 
-        # Xvfb picks a free display itself and writes its number to the pipe.
-        read_end, write_end = os.pipe()
-        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             f"{self.screen[0]}x{self.screen[1]}x24", "-dpi", "96", "-nolisten", "tcp",
-                             "-noreset"], os.environ.copy(), pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STARTUP_TIMEOUT
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                raise WaitTimeout("Xvfb did not report its display number")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb ended before it reported its display number: " + self.logs())
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.display = self._start_xvfb()
 
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -867,6 +966,41 @@ class Session:
 
         self._spawn("openbox", ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"], self.env)
         wait_until(self._wm_up, STARTUP_TIMEOUT, "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)")
+
+    def _start_xvfb(self):
+        """Starts Xvfb on a free display and returns its name once it accepts clients.
+
+        The server's own lock file decides which display is free, so parallel
+        runs cannot both take one. The numbers tried start high, away from the
+        displays that desktops and other tools take by habit.
+        """
+        base = 100 + os.getpid() % 800
+        for number in range(base, base + 100):
+            read_end, write_end = os.pipe()
+            proc = self._spawn(f"xvfb-{number}", ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                                  f"{self.screen[0]}x{self.screen[1]}x24", "-dpi", "96",
+                                                  "-nolisten", "tcp", "-noreset"],
+                               os.environ.copy(), pass_fds=(write_end,))
+            os.close(write_end)
+            reported = b""
+            deadline = time.monotonic() + STARTUP_TIMEOUT
+            try:
+                while not reported.endswith(b"\n"):
+                    left = deadline - time.monotonic()
+                    if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                        raise WaitTimeout("Xvfb did not report that it is ready: " + self.logs())
+                    chunk = os.read(read_end, 16)
+                    if not chunk:
+                        break  # it ended: the display is taken
+                    reported += chunk
+            finally:
+                os.close(read_end)
+            if reported.endswith(b"\n"):
+                return ":" + reported.decode().strip()
+            proc.wait()
+            self._procs.remove((f"xvfb-{number}", proc))
+            os.unlink(os.path.join(self.tmp, f"xvfb-{number}.log"))
+        raise RuntimeError(f"no free X display from :{base} to :{base + 99}")
 
     def _wm_up(self):
         ids = _ids(self.root_props("_NET_SUPPORTING_WM_CHECK").get("_NET_SUPPORTING_WM_CHECK"))
@@ -961,11 +1095,11 @@ class Session:
         openbox handles its requests in order, so once a state change asked
         for now shows, everything asked for earlier has been handled.
         """
-        window.request_state("add", "demands_attention")
-        wait_until(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" in window.state(), ACTION_TIMEOUT,
+        window.request_state("add", "above")
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in window.state(), ACTION_TIMEOUT,
                    "openbox to catch up")
-        window.request_state("remove", "demands_attention")
-        wait_until(lambda: "_NET_WM_STATE_DEMANDS_ATTENTION" not in window.state(), ACTION_TIMEOUT,
+        window.request_state("remove", "above")
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" not in window.state(), ACTION_TIMEOUT,
                    "openbox to catch up")
 
     # -- input through XTest
@@ -978,24 +1112,31 @@ class Session:
         self.xdotool("key", "--delay", "30", *keys)
 
     def move_pointer(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("mousemove", x, y)
 
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", x, y, "click", "--repeat", repeat, "--delay", 80, button)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 80, button)
 
-    def drag(self, start, end, button=1, modifier=None):
-        """Presses at start, moves in steps to end and releases there."""
+    def drag(self, window, start, end, button=1, modifier=None):
+        """Presses at start, moves to end and releases there: a drag the window manager acts on.
+
+        openbox keeps only the latest of the motion events waiting for it, so
+        a whole drag sent at once can reach it as press, one motion, release:
+        it starts the move or resize and ends it at once. It is therefore told
+        of the drag's start first, and the rest follows once it has caught up.
+        """
         (x0, y0), (x1, y1) = start, end
-        args = []
-        if modifier:
-            args += ["keydown", modifier]
-        args += ["mousemove", "--sync", x0, y0, "mousedown", button]
-        for i in range(1, 6):
-            args += ["mousemove", x0 + (x1 - x0) * i // 5, y0 + (y1 - y0) * i // 5]
-        args += ["mouseup", button]
-        if modifier:
-            args += ["keyup", modifier]
-        self.xdotool(*args)
+        step = (10 if x1 > x0 else -10 if x1 < x0 else 0, 10 if y1 > y0 else -10 if y1 < y0 else 0)
+        args = ["keydown", modifier] if modifier else []
+        self.xdotool(*args, "mousemove", x0, y0, "mousedown", button, "mousemove", x0 + step[0], y0 + step[1])
+        try:
+            self.wm_barrier(window)
+            self.xdotool("mousemove", (x0 + x1) // 2, (y0 + y1) // 2)
+            self.wm_barrier(window)
+            self.xdotool("mousemove", x1, y1)
+            self.wm_barrier(window)
+        finally:
+            self.xdotool("mouseup", button, *(["keyup", modifier] if modifier else []))
 
 
 # --------------------------------------------------------------------------
@@ -1009,6 +1150,14 @@ class SessionTestCase(unittest.TestCase):
 
     # Bounds one test as a whole, so that a hang fails the test and its session is stopped.
     test_budget = 120
+
+    def run(self, result=None):
+        self._result = result
+        return super().run(result)
+
+    def _failed(self):
+        result = getattr(self, "_result", None)
+        return bool(result) and any(test is self for test, _ in result.failures + result.errors)
 
     def setUp(self):
         self.session = Session()
@@ -1033,8 +1182,7 @@ class SessionTestCase(unittest.TestCase):
 
     def _finish(self):
         signal.alarm(0)
-        failed = not getattr(self._outcome, "success", True)
-        if failed and self.session.tmp:
+        if self._failed() and self.session.tmp:
             try:
                 self.save_screenshot(f"failed-{self.id()}.png")
             except Exception as e:

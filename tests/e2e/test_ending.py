@@ -1,0 +1,56 @@
+"""Ending the program: closing the main window in every state, and the termination signals."""
+
+import signal
+
+import harness
+
+# Closing must end the process at once; this bound only keeps a hang from stalling the run.
+PROMPT_EXIT = 5.0
+
+
+class Ending(harness.SessionTestCase):
+    def assert_ends_cleanly(self, program, how):
+        status = program.wait_exit(PROMPT_EXIT)
+        self.assertEqual(status, 0, f"the program ended with status {status} after {how}")
+        harness.wait_until(lambda: not program.windows(), harness.ACTION_TIMEOUT,
+                           f"the program's windows to go after {how}")
+
+    def test_closing_the_main_window(self):
+        session = self.session
+
+        # A notice open: the task bar's Close, or the close button of the main window behind it.
+        program = session.launch()
+        program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+        program.main_window().close_via_wm()
+        self.assert_ends_cleanly(program, "the task bar's Close while a notice is open")
+        program = session.launch()
+        program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+        session.click(*program.main_window().close_button())
+        self.assert_ends_cleanly(program, "the main window's close button while a notice is open")
+
+        # Dealt: the title bar's close button.
+        program = session.launch()
+        program.play_first_trick()
+        session.click(*program.main_window().close_button())
+        self.assert_ends_cleanly(program, "the close button of the dealt window")
+
+        # Revealed: Alt+F4 once the reveal notice is closed.
+        program = session.launch()
+        program.play_first_trick()
+        session.key("Return")
+        program.wait_notice().close("enter")
+        program.wait_focus(program.guess_button(), "the focus after the reveal")
+        session.key("alt+F4")
+        self.assert_ends_cleanly(program, "Alt+F4 on the revealed window")
+
+    def test_termination_signals(self):
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            for state in ("a notice open", "the table dealt"):
+                with self.subTest(signal=signum.name, state=state):
+                    program = self.session.launch()
+                    if state == "the table dealt":
+                        program.play_first_trick()
+                    else:
+                        program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+                    program.send_signal(signum)
+                    self.assert_ends_cleanly(program, f"{signum.name} with {state}")

@@ -1,0 +1,57 @@
+"""The keyboard: the Tab order through the window, and keys that must do nothing."""
+
+import harness
+
+
+class Keyboard(harness.SessionTestCase):
+    def widget(self, program, stop):
+        if stop == "guess":
+            return program.guess_button()
+        if stop == "again":
+            return program.again_button()
+        return program.cell(stop)
+
+    @staticmethod
+    def name(stop):
+        return f"the cell of {stop}" if isinstance(stop, int) else f"the {stop} button"
+
+    def walk(self, program, key, order):
+        """Presses key once per step and checks that the focus lands on each stop in turn."""
+        for before, after in zip(order, order[1:]):
+            self.session.key(key)
+            program.wait_focus(self.widget(program, after), f"{key} from {self.name(before)}: the focus")
+
+    def test_tab_order(self):
+        program = self.launch()
+        dealt = program.play_first_trick()
+        order = harness.TAB_ORDER
+        # From the guess button on to the again button and round to the cell of 0.
+        self.walk(program, "Tab", order[-2:] + order[:1])
+        # The whole round once more: down each column, 99 right after 93, the buttons
+        # after 98, and back to 0.
+        self.walk(program, "Tab", order + order[:1])
+        # Shift+Tab walks the same round backwards.
+        backwards = tuple(reversed(order))
+        self.walk(program, "shift+Tab", order[:1] + backwards)
+        program.assert_no_notice(why="walking with Tab pressed a button")
+        self.assertEqual(program.cell_texts(), dealt)
+
+    def test_enter_and_escape_press_nothing_in_a_cell(self):
+        program = self.launch()
+        dealt = program.play_first_trick()
+        self.walk(program, "Tab", ("guess", "again", 0, 11))
+        cell = program.cell(11)
+        for key in ("Return", "KP_Enter", "Escape"):
+            self.session.key(key)
+            program.assert_no_notice(why=f"{key} in a cell pressed a button")
+            self.assertTrue(cell.focused, f"{key} moved the focus off the cell")
+        self.assertEqual(program.cell_texts(), dealt)
+
+        # Escape presses no button either, not even the focused one.
+        self.walk(program, "shift+Tab", (11, 0, "again", "guess"))
+        self.session.key("Escape")
+        program.assert_no_notice(why="Escape on the guess button pressed it")
+        # Space on the focused guess button presses it.
+        self.session.key("space")
+        notice = program.wait_notice()
+        self.assertTrue(notice.text.startswith(harness.REVEAL_PREFIX))

@@ -140,7 +140,10 @@ void TestNoticeBox::boxLooks()
     owner.show();
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
     QString title, buttonText;
-    bool isDefault = false, fixed = false, noMinMax = false, transient = false, centred = false;
+    bool isDefault = false, fixed = false, noMinMax = false, transient = false, centred = false, noIcon = false;
+    QPixmap appIcon(16, 16);
+    appIcon.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(appIcon)); // the box must not take the application's
     int buttons = 0;
     ModalPoller poller([&](QDialog* box) {
         title = box->windowTitle();
@@ -155,9 +158,16 @@ void TestNoticeBox::boxLooks()
         const QRect screen = box->screen()->geometry();
         centred = qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1 &&
                   qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1;
+        const QImage icon = box->windowIcon().pixmap(QSize(16, 16)).toImage();
+        noIcon = !icon.isNull();
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                noIcon = noIcon && qAlpha(icon.pixel(x, y)) == 0;
         box->accept();
     });
     ShowNotice(shell, &owner, "Zamisli jedan dvocifreni broj...");
+    QApplication::setWindowIcon(QIcon());
+    QVERIFY(noIcon);
     QCOMPARE(title, shell.title());
     QCOMPARE(buttons, 1);
     QCOMPARE(buttonText, QStringLiteral("OK"));

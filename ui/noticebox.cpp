@@ -7,6 +7,8 @@
 #include "shellservices.h"
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,6 +30,12 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     installAccessibility();
     setObjectName(QStringLiteral("NoticeBox"));
     setWindowTitle(title);
+    // A box shows no icon. A window without one of its own gets the application's,
+    // and window managers draw one of theirs where none is given; a fully
+    // transparent icon is the one that draws nothing.
+    QPixmap none(16, 16);
+    none.fill(Qt::transparent);
+    setWindowIcon(QIcon(none));
 
     m_text = new NoticeText(text, halfScreenWidth(owner), this);
     m_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -1,11 +1,11 @@
 // The main window against its design: every control's name, place and size,
-// the tab order, the fonts and colours in effect, what the cells show, and what
+// the tab order, the fonts in effect, what the cells show, and what
 // the keys do on the buttons and in the cells.
-#include "support/boxcloser.h"
 #include "fakes/fakeengine.h"
 #include "fakes/fixedshell.h"
 #include "fakes/scriptedrandom.h"
 #include "form1.h"
+#include "support/boxcloser.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -85,10 +85,6 @@ const QString Label10Caption =
 
 enum Kind { NumberLabel, Cell, InstructionLine, Button };
 
-const QColor Silver(192, 192, 192);
-const QColor Navy(0, 0, 128);
-const QColor Red(255, 0, 0);
-
 // ---- fixtures -------------------------------------------------------------
 
 // A window on the fake engine, shown and active, with a closer for its boxes.
@@ -124,26 +120,23 @@ struct Shown {
     }
 };
 
-bool containsColour(const QImage& image, const QColor& colour)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).rgb() == colour.rgb())
-                return true;
-    return false;
-}
+// A window on the real trick, with a scripted generator whose 101st draw, the
+// secret, is given; shown and active, with a closer for its boxes.
+struct RealTrickShown {
+    explicit RealTrickShown(int secret) : random(log, [secret](int i) { return i == 100 ? secret : 'a' + i % 26; }) {}
+    std::vector<HostCall> log;
+    ScriptedRandom random;
+    Trick trick{random};
+    FixedShell shell;
+    Form1 form{trick, shell};
+    BoxCloser boxes{&form};
 
-QPalette darkScheme()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(40, 40, 44));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(25, 25, 28));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 60));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    return dark;
-}
+    bool showActive()
+    {
+        form.show();
+        return QTest::qWaitForWindowActive(&form);
+    }
+};
 
 } // namespace
 
@@ -163,8 +156,6 @@ private slots:
     void tabOrder();
     void fonts_data();
     void fonts();
-    void colours_data();
-    void colours();
     void setCellText_data();
     void setCellText();
     void keysOnButtons_data();
@@ -394,50 +385,6 @@ void TestForm1::fonts()
     QVERIFY(!info.italic());
 }
 
-void TestForm1::colours_data()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("changedWhileShown");
-    QTest::newRow("desktop's own scheme") << false << false;
-    QTest::newRow("dark scheme at start") << true << false;
-    QTest::newRow("dark scheme chosen later") << true << true;
-}
-
-void TestForm1::colours()
-{
-    QFETCH(bool, dark);
-    QFETCH(bool, changedWhileShown);
-    const QPalette original = QApplication::palette();
-    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
-
-    if (dark && !changedWhileShown)
-        QApplication::setPalette(darkScheme());
-    Shown s;
-    QVERIFY(s.showActive());
-    if (changedWhileShown)
-        QApplication::setPalette(darkScheme());
-    QCoreApplication::processEvents(); // a new scheme reaches the widgets by posted events
-    const QPalette scheme = QApplication::palette();
-
-    QCOMPARE(s.form.palette().color(QPalette::Window), Silver);
-    QVERIFY(s.form.autoFillBackground());
-    for (const char* line : {"Label20", "Label10"})
-        QCOMPARE(s.control(line)->palette().color(QPalette::WindowText), Navy);
-    QCOMPARE(s.form.BitBtn1->palette().color(QPalette::ButtonText), Red);
-    // The rest is the system's: window text on the labels, window colour in the cells.
-    QCOMPARE(s.control("Label55")->palette().color(QPalette::WindowText), scheme.color(QPalette::WindowText));
-    QCOMPARE(s.control("Edit55")->palette().color(QPalette::Base), scheme.color(QPalette::Base));
-    QCOMPARE(s.form.BitBtn2->palette().color(QPalette::ButtonText), scheme.color(QPalette::ButtonText));
-
-    // And on screen.
-    const QImage shot = s.form.grab().toImage();
-    QCOMPARE(shot.pixelColor(5, 5), Silver);
-    QCOMPARE(shot.pixelColor(670, 420), Silver);
-    QVERIFY(containsColour(s.control("Label20")->grab().toImage(), Navy));
-    QVERIFY(containsColour(s.control("Label10")->grab().toImage(), Navy));
-    QVERIFY(containsColour(s.form.BitBtn1->grab().toImage(), Red));
-}
-
 void TestForm1::setCellText_data()
 {
     QTest::addColumn<int>("number");
@@ -532,14 +479,11 @@ void TestForm1::keysOnButtons()
 void TestForm1::twoRevealsInARow()
 {
     // The real trick, so the reveal names the secret the engine keeps.
-    std::vector<HostCall> log;
-    ScriptedRandom random(log, [](int i) { return i == 100 ? 0x8a : 'a' + i % 26; }); // the secret is Š
-    Trick trick(random);
-    FixedShell shell;
-    Form1 form(trick, shell);
-    BoxCloser boxes(&form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    RealTrickShown s(0x8a); // the secret is Š
+    QVERIFY(s.showActive());
+    Form1& form = s.form;
+    BoxCloser& boxes = s.boxes;
+    const FixedShell& shell = s.shell;
 
     form.BitBtn2->click();
     QCOMPARE(boxes.seen.size(), 3);
@@ -621,14 +565,11 @@ void TestForm1::typingIntoCellsRunsNothing()
 
 void TestForm1::theEngineNeverReadsTheCells()
 {
-    std::vector<HostCall> log;
-    ScriptedRandom random(log, [](int i) { return i == 100 ? 'Q' : 'a' + i % 26; });
-    Trick trick(random);
-    FixedShell shell;
-    Form1 form(trick, shell);
-    BoxCloser boxes(&form);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    RealTrickShown s('Q');
+    QVERIFY(s.showActive());
+    Form1& form = s.form;
+    const std::vector<HostCall>& log = s.log;
+    const BoxCloser& boxes = s.boxes;
     form.BitBtn2->click();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

@@ -120,6 +120,14 @@ void TestTheme::fixedColours()
         // Qt hands a new desktop palette down to the widgets through posted events.
         QTRY_COMPARE(form.labelOf(27)->palette().color(QPalette::WindowText), desktop.color(QPalette::WindowText));
     }
+    // The colours the layout names, as set; the again button keeps the desktop's.
+    QCOMPARE(form.palette().color(QPalette::Window), Silver);
+    QVERIFY(form.autoFillBackground());
+    for (QLabel* line : {form.Label20, form.Label10})
+        QCOMPARE(line->palette().color(QPalette::WindowText), Navy);
+    QCOMPARE(form.BitBtn1->palette().color(QPalette::ButtonText), Red);
+    QCOMPARE(form.BitBtn2->palette().color(QPalette::ButtonText), desktop.color(QPalette::ButtonText));
+
     const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     // The background, where no control stands.

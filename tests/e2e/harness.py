@@ -61,6 +61,7 @@ SCREEN = (1280, 1024)
 # How long a condition may take on a loaded two-core machine before a wait fails.
 STARTUP_TIMEOUT = 30.0
 ACTION_TIMEOUT = 15.0
+WM_RETRY_AFTER = 3.0  # how long a window manager key may take before it is pressed again
 # How long nothing must happen for "no notice appears" to hold.
 QUIET_PERIOD = 2.0
 
@@ -625,6 +626,18 @@ class Notice:
             session.click(*self.window.close_button())
         else:
             raise ValueError(way)
+        if way == "alt+f4":
+            # In full parallel runs openbox has, rarely, let an Alt+F4 that came just
+            # after another box closed go by; the user presses it again. A box that
+            # ignores the request stays open after the second press too and fails.
+            try:
+                wait_until(lambda: self.window not in self.program.notice_windows(), WM_RETRY_AFTER,
+                           f"the notice {self.text!r} to close")
+                return
+            except WaitTimeout:
+                print(f"e2e: Alt+F4 left the notice {self.text!r} open; pressing it once more", file=sys.stderr)
+                self.wait_focused()
+                session.key("alt+F4")
         self.wait_closed()
 
     def wait_closed(self):

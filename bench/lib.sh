@@ -11,7 +11,12 @@ bench_build()
 {
     [ -n "${KORVALIN_BENCH_NO_BUILD:-}" ] && return 0
     if [ ! -f "$build_dir/build.ninja" ] && [ ! -f "$build_dir/Makefile" ]; then
-        cmake -S "$repo_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        if [ -z "${KORVALIN_BUILD:-}" ]; then
+            # build/ is script/test's: the same preset, so neither rebuilds the other's work.
+            (cd "$repo_dir" && cmake --preset ci >/dev/null)
+        else
+            cmake -S "$repo_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        fi
     fi
     cmake --build "$build_dir" --target "$@" >/dev/null
 }

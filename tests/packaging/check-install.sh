@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix, as `cmake --install build --prefix P`
-# does, and checks that a desktop finds everything it needs there and that the
-# desktop entry and the AppStream file pass their validators.
+# Installs the build into a fresh prefix, as `cmake --install build --prefix P
+# --strip` does, and checks that a desktop finds everything it needs there, that
+# the manual page and the licence are there, and that the desktop entry and the
+# AppStream file pass their validators.
 #   check-install.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 status=0
 problem() { echo "FAIL: $*"; status=1; }
 
 [ -x "$prefix/bin/korvalin" ] || problem "bin/korvalin is missing or not executable"
+# Stripped as distributions strip: no symbols, no compiler notes.
+sections=$(objdump -h "$prefix/bin/korvalin" | awk '{print $2}')
+grep -qx -e .symtab -e .comment -e .note <<<"$sections" &&
+    problem "--strip left $(grep -x -e .symtab -e .comment -e .note <<<"$sections" | tr '\n' ' ')in bin/korvalin"
+man=$prefix/share/man/man6/korvalin.6.gz
+if [ -f "$man" ]; then
+    warnings=$(man --warnings -l "$man" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || problem "man reports on korvalin.6: $warnings"
+    zcat "$man" | grep -q '^\.SH "EXIT STATUS"' || problem "the manual page has no EXIT STATUS"
+else
+    problem "share/man/man6/korvalin.6.gz is missing"
+fi
+for f in copyright changelog.gz; do
+    [ -f "$prefix/share/doc/korvalin/$f" ] || problem "share/doc/korvalin/$f is missing"
+done
 desktop="$prefix/share/applications/korvalin.desktop"
 metainfo="$prefix/share/metainfo/rs.tarlox.korvalin.metainfo.xml"
 for f in "$desktop" "$metainfo"; do
@@ -33,14 +49,23 @@ done
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = korvalin ] || problem "Exec is '$(key Exec)', not the installed program"
 [ "$(key Icon)" = korvalin ] || problem "Icon is '$(key Icon)', not the installed icon"
-[ "$(key Categories)" = "Game;" ] || problem "Categories is '$(key Categories)'"
+[ "$(key Categories)" = "Game;Amusement;" ] || problem "Categories is '$(key Categories)'"
+for k in GenericName Comment Keywords; do
+    for lang in sr@latin sr; do
+        [ -n "$(key "$k\[$lang\]")" ] || problem "the desktop entry has no $k[$lang]"
+    done
+done
+# Serbian in Cyrillic script: at least one letter of the Cyrillic block.
+key 'Comment\[sr\]' | grep -qP '\p{Cyrillic}' || problem "Comment[sr] is not in Cyrillic"
 desktop-file-validate "$desktop" || problem "desktop-file-validate"
-# --no-net: the screenshot's address is not fetched.
-appstreamcli validate --no-net "$metainfo" >/dev/null || {
-    appstreamcli validate --no-net "$metainfo"
-    problem "appstreamcli validate"
-}
+# Clean means no remark at all, pedantic ones included. --no-net: nothing is fetched.
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) &&
+    [ "$report" = "✔ Validation was successful." ] || problem "appstreamcli validate --pedantic: $report"
 grep -q '<launchable type="desktop-id">korvalin.desktop</launchable>' "$metainfo" ||
     problem "the AppStream file does not launch korvalin.desktop"
-grep -q '<screenshot type="default">' "$metainfo" || problem "the AppStream file has no screenshot"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || problem "the AppStream file names no MIT licence"
+# An address on a reserved domain (RFC 2606, 6761) leads nowhere; one of them
+# failed validation with the network on.
+reserved=$(grep -oE '[a-z]+://[^/<"]*\.(example|test|invalid|localhost)\b[^<"]*' "$metainfo" "$desktop" || true)
+[ -z "$reserved" ] || problem "addresses on reserved domains: $reserved"
 exit "$status"

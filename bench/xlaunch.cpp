@@ -4,6 +4,7 @@
 // frame mapped too). Used by the start-up, instruction and exit benchmarks.
 //
 //   xlaunch wait-wm [seconds]        wait until a window manager is up
+//   xlaunch park-pointer             move the pointer to the screen's top-left corner
 //   xlaunch start [options] -- cmd   time cmd's first window and first notice
 //   xlaunch exit  [options] -- cmd   time a close request to process exit
 //
@@ -460,7 +461,7 @@ int exitAfterClose(Display& d, const Options& o)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        fail("usage: xlaunch wait-wm [seconds] | start [options] -- cmd | exit [options] -- cmd");
+        fail("usage: xlaunch wait-wm [seconds] | park-pointer | start [options] -- cmd | exit [options] -- cmd");
     std::signal(SIGPIPE, SIG_IGN);
     const std::string mode = argv[1];
     Display d;
@@ -472,6 +473,13 @@ int main(int argc, char** argv)
                 fail("no window manager came up");
             usleep(10 * 1000);
         }
+        return 0;
+    }
+    if (mode == "park-pointer") {
+        // Where no window is ever placed: a pointer resting on a cell would make the
+        // program load the I-beam cursor before its first notice.
+        xcb_warp_pointer(d.c(), XCB_NONE, d.root(), 0, 0, 0, 0, 0, 0);
+        free(xcb_get_input_focus_reply(d.c(), xcb_get_input_focus(d.c()), nullptr));
         return 0;
     }
     const Options o = parse(argc, argv, 2);

@@ -26,9 +26,10 @@ namespace {
 // in its own font, with its left edge fixed.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos, const QFont* font = nullptr)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(Qt::PlainText); // before the text: set after it, the text is laid out twice
+    label->setText(caption);
     if (font)
         label->setFont(*font);
     label->setGeometry(QRect(pos, oneLineLabelSize(label))); // what adjustSize() gives, from one layout

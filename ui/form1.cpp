@@ -6,8 +6,8 @@
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
-#include "labelsize.h"
 #include "noticebox.h"
+#include "onelinelabel.h"
 #include "screencentre.h"
 #include "titles.h"
 #include "unspokencharacters.h"
@@ -26,13 +26,11 @@ namespace {
 // in its own font, with its left edge fixed.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos, const QFont* font = nullptr)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new OneLineLabel(caption, parent); // laid out once, for its size and its paints
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText); // before the text: set after it, the text is laid out twice
-    label->setText(caption);
     if (font)
         label->setFont(*font);
-    label->setGeometry(QRect(pos, oneLineLabelSize(label))); // what adjustSize() gives, from one layout
+    label->setGeometry(QRect(pos, label->fittedSize())); // what adjustSize() gives
     return label;
 }
 

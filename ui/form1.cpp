@@ -111,6 +111,10 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
 
     centreOnScreenOnce(this);
+    // The first trick's first box is built in the first turn of the event loop: after
+    // show(), while the window manager maps this window.
+    QMetaObject::invokeMethod(
+        this, [this] { korvalin::PrepareNotice(m_shell, this, FirstInstruction); }, Qt::QueuedConnection);
     FormCreate();
 }
 

@@ -11,7 +11,8 @@
 // Options: --notice dialog|first (what counts as the notice: the first dialog-type
 // window, or the first window at all), --timeout seconds (for each window to come),
 // --exit-timeout seconds (exit: for the program to end), --on-notice 'shell command'
-// (start: run at the notice, %p is the pid), --close-notices n (exit: close that many
+// (start: run at the notice, %p is the pid), --stamps library (start: preload it into
+// the program, see stamps.cpp), --close-notices n (exit: close that many
 // notices through the window manager first), --by close|term (exit: the window
 // manager's close request to the main window, or SIGTERM).
 //
@@ -149,7 +150,7 @@ struct Shown {
 
 class Launch {
 public:
-    Launch(Display& d, char** argv) : m_d(d)
+    Launch(Display& d, char** argv, const char* stamps = nullptr) : m_d(d)
     {
         m_wmBase = d.base(d.wmCheck());
         d.select(d.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
@@ -164,6 +165,15 @@ public:
         if (m_pid < 0)
             fail("fork failed");
         if (m_pid == 0) {
+            if (stamps) {
+                // The preloaded stamps count from the same moment, on the same clock.
+                setenv("XLAUNCH_T0_NS",
+                       std::to_string(
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count())
+                           .c_str(),
+                       1);
+                setenv("LD_PRELOAD", stamps, 1);
+            }
             execvp(argv[0], argv);
             std::fprintf(stderr, "xlaunch: cannot run %s: %s\n", argv[0], std::strerror(errno));
             _exit(127);
@@ -346,6 +356,7 @@ struct Options {
     double exitTimeout = 10;        // exit: how long the program may outlive the request
     int closeNotices = 0;           // exit: notices closed before the main window is asked to close
     const char* onNotice = nullptr; // start: a shell command run at the notice; %p is the pid
+    const char* stamps = nullptr;   // start: a library to preload (bench/stamps.cpp)
     std::string by = "close";       // exit: "close" asks the window manager, "term" sends SIGTERM
     char** command = nullptr;
 };
@@ -366,6 +377,8 @@ Options parse(int argc, char** argv, int from)
             o.exitTimeout = std::atof(argv[++i]);
         } else if (a == "--by" && i + 1 < argc) {
             o.by = argv[++i];
+        } else if (a == "--stamps" && i + 1 < argc) {
+            o.stamps = argv[++i];
         } else if (a == "--on-notice" && i + 1 < argc) {
             o.onNotice = argv[++i];
         } else if (a == "--close-notices" && i + 1 < argc) {
@@ -400,7 +413,7 @@ const Shown* noticeOf(const Launch& l, const Options& o, size_t after = 0)
 
 int start(Display& d, const Options& o)
 {
-    Launch l(d, o.command);
+    Launch l(d, o.command, o.stamps);
     const bool ok = l.waitFor([&] { return noticeOf(l, o) != nullptr; }, o.timeout);
     const long rss = peakRssKib(l.pid());
     if (ok && o.onNotice) {

@@ -55,9 +55,17 @@ __attribute__((constructor)) void loaded()
 
 extern "C" {
 
+// A QApplication subclass calls the base constructor, a plain QApplication the complete one.
 void _ZN12QApplicationC2ERiPPci(void* self, int& argc, char** argv, int flags)
 {
     static auto real = next<void (*)(void*, int&, char**, int)>("_ZN12QApplicationC2ERiPPci");
+    real(self, argc, argv, flags);
+    stamp("QApplication built");
+}
+
+void _ZN12QApplicationC1ERiPPci(void* self, int& argc, char** argv, int flags)
+{
+    static auto real = next<void (*)(void*, int&, char**, int)>("_ZN12QApplicationC1ERiPPci");
     real(self, argc, argv, flags);
     stamp("QApplication built");
 }

@@ -5,6 +5,7 @@
 #include "noticetext.h"
 #include "support/modalpoller.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -57,6 +58,7 @@ private slots:
     void preparedBoxShownOnlyForItsNotice_data();
     void preparedBoxShownOnlyForItsNotice();
     void preparedBoxGoesWithItsOwner();
+    void preparedBoxIsNoAccessibleNode();
 };
 
 void TestNoticeBox::displayRules_data()
@@ -341,6 +343,24 @@ void TestNoticeBox::preparedBoxGoesWithItsOwner()
     ModalPoller poller([&](QDialog* box) { box->accept(); });
     ShowNotice(shell, &next, "text");
     QCOMPARE(poller.boxesSeen(), 1);
+}
+
+void TestNoticeBox::preparedBoxIsNoAccessibleNode()
+{
+    Owner owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&owner);
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(window && application);
+    const int windowChildren = window->childCount();
+    const int applicationChildren = application->childCount();
+
+    PrepareNotice(FixedShell(), &owner, "text");
+    QVERIFY(owner.findChild<NoticeBox*>());
+    // Until it is shown, a screen reader sees neither a new window nor a new child.
+    QCOMPARE(window->childCount(), windowChildren);
+    QCOMPARE(application->childCount(), applicationChildren);
 }
 
 QTEST_MAIN(TestNoticeBox)

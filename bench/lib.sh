@@ -23,6 +23,8 @@ bench_build()
 
 ours=$build_dir/app/korvalin
 bare=$build_dir/bench/barebox
+floor=$build_dir/bench/twowindows
+plain=$build_dir/bench/straightforward
 xlaunch=$build_dir/bench/xlaunch
 
 # Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
@@ -46,6 +48,7 @@ bench_start_display()
     openbox --sm-disable >"$bench_tmp/openbox.log" 2>&1 &
     bench_wm=$!
     "$xlaunch" wait-wm 20
+    "$xlaunch" park-pointer
     # Qt reads its own settings from the environment: give every program the same, empty one.
     unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
         QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_IM_MODULE QT_DEBUG_PLUGINS \

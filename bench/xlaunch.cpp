@@ -4,13 +4,15 @@
 // frame mapped too). Used by the start-up, instruction and exit benchmarks.
 //
 //   xlaunch wait-wm [seconds]        wait until a window manager is up
+//   xlaunch park-pointer             move the pointer to the screen's top-left corner
 //   xlaunch start [options] -- cmd   time cmd's first window and first notice
 //   xlaunch exit  [options] -- cmd   time a close request to process exit
 //
 // Options: --notice dialog|first (what counts as the notice: the first dialog-type
 // window, or the first window at all), --timeout seconds (for each window to come),
 // --exit-timeout seconds (exit: for the program to end), --on-notice 'shell command'
-// (start: run at the notice, %p is the pid), --close-notices n (exit: close that many
+// (start: run at the notice, %p is the pid), --stamps library (start: preload it into
+// the program, see stamps.cpp), --close-notices n (exit: close that many
 // notices through the window manager first), --by close|term (exit: the window
 // manager's close request to the main window, or SIGTERM).
 //
@@ -148,7 +150,7 @@ struct Shown {
 
 class Launch {
 public:
-    Launch(Display& d, char** argv) : m_d(d)
+    Launch(Display& d, char** argv, const char* stamps = nullptr) : m_d(d)
     {
         m_wmBase = d.base(d.wmCheck());
         d.select(d.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
@@ -163,6 +165,15 @@ public:
         if (m_pid < 0)
             fail("fork failed");
         if (m_pid == 0) {
+            if (stamps) {
+                // The preloaded stamps count from the same moment, on the same clock.
+                setenv("XLAUNCH_T0_NS",
+                       std::to_string(
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(m_t0.time_since_epoch()).count())
+                           .c_str(),
+                       1);
+                setenv("LD_PRELOAD", stamps, 1);
+            }
             execvp(argv[0], argv);
             std::fprintf(stderr, "xlaunch: cannot run %s: %s\n", argv[0], std::strerror(errno));
             _exit(127);
@@ -345,6 +356,7 @@ struct Options {
     double exitTimeout = 10;        // exit: how long the program may outlive the request
     int closeNotices = 0;           // exit: notices closed before the main window is asked to close
     const char* onNotice = nullptr; // start: a shell command run at the notice; %p is the pid
+    const char* stamps = nullptr;   // start: a library to preload (bench/stamps.cpp)
     std::string by = "close";       // exit: "close" asks the window manager, "term" sends SIGTERM
     char** command = nullptr;
 };
@@ -365,6 +377,8 @@ Options parse(int argc, char** argv, int from)
             o.exitTimeout = std::atof(argv[++i]);
         } else if (a == "--by" && i + 1 < argc) {
             o.by = argv[++i];
+        } else if (a == "--stamps" && i + 1 < argc) {
+            o.stamps = argv[++i];
         } else if (a == "--on-notice" && i + 1 < argc) {
             o.onNotice = argv[++i];
         } else if (a == "--close-notices" && i + 1 < argc) {
@@ -399,7 +413,7 @@ const Shown* noticeOf(const Launch& l, const Options& o, size_t after = 0)
 
 int start(Display& d, const Options& o)
 {
-    Launch l(d, o.command);
+    Launch l(d, o.command, o.stamps);
     const bool ok = l.waitFor([&] { return noticeOf(l, o) != nullptr; }, o.timeout);
     const long rss = peakRssKib(l.pid());
     if (ok && o.onNotice) {
@@ -460,7 +474,7 @@ int exitAfterClose(Display& d, const Options& o)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        fail("usage: xlaunch wait-wm [seconds] | start [options] -- cmd | exit [options] -- cmd");
+        fail("usage: xlaunch wait-wm [seconds] | park-pointer | start [options] -- cmd | exit [options] -- cmd");
     std::signal(SIGPIPE, SIG_IGN);
     const std::string mode = argv[1];
     Display d;
@@ -472,6 +486,13 @@ int main(int argc, char** argv)
                 fail("no window manager came up");
             usleep(10 * 1000);
         }
+        return 0;
+    }
+    if (mode == "park-pointer") {
+        // Where no window is ever placed: a pointer resting on a cell would make the
+        // program load the I-beam cursor before its first notice.
+        xcb_warp_pointer(d.c(), XCB_NONE, d.root(), 0, 0, 0, 0, 0, 0);
+        free(xcb_get_input_focus_reply(d.c(), xcb_get_input_focus(d.c()), nullptr));
         return 0;
     }
     const Options o = parse(argc, argv, 2);

@@ -5,6 +5,7 @@
 #include "noticetext.h"
 #include "support/modalpoller.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,6 +55,10 @@ private slots:
     void threeNoticesInARow();
     void ownerTakesNoInputAndGetsItsFocusBack();
     void terminateRequestClosesAfterOneEvent();
+    void preparedBoxShownOnlyForItsNotice_data();
+    void preparedBoxShownOnlyForItsNotice();
+    void preparedBoxGoesWithItsOwner();
+    void preparedBoxIsNoAccessibleNode();
 };
 
 void TestNoticeBox::displayRules_data()
@@ -273,6 +278,89 @@ void TestNoticeBox::terminateRequestClosesAfterOneEvent()
     for (int i = 0; i < 3; ++i)
         ShowNotice(shell, &owner, "closes by itself");
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+}
+
+void TestNoticeBox::preparedBoxShownOnlyForItsNotice_data()
+{
+    QTest::addColumn<QString>("preparedTitle");
+    QTest::addColumn<QByteArray>("preparedText");
+    QTest::addColumn<bool>("sameOwner");
+    QTest::addColumn<bool>("taken");
+
+    const QString title = QStringLiteral("Test title  with  spaces ");
+    QTest::newRow("its notice") << title << QByteArray("Zamisli jedan broj") << true << true;
+    QTest::newRow("another text") << title << QByteArray("Zamisli jedan broj ") << true << false;
+    QTest::newRow("another title") << QStringLiteral("Other") << QByteArray("Zamisli jedan broj") << true << false;
+    QTest::newRow("another owner") << title << QByteArray("Zamisli jedan broj") << false << false;
+}
+
+void TestNoticeBox::preparedBoxShownOnlyForItsNotice()
+{
+    QFETCH(QString, preparedTitle);
+    QFETCH(QByteArray, preparedText);
+    QFETCH(bool, sameOwner);
+    QFETCH(bool, taken);
+
+    Owner owner;
+    Owner other;
+    owner.show();
+    PrepareNotice(FixedShell(preparedTitle), sameOwner ? &owner : &other, preparedText.toStdString());
+    const QPointer<NoticeBox> prepared = (sameOwner ? &owner : &other)->findChild<NoticeBox*>();
+    QVERIFY(prepared);
+    // Built and laid out, but hidden and without a native window: show() makes that.
+    QVERIFY(prepared->isHidden());
+    QVERIFY(!prepared->testAttribute(Qt::WA_WState_Created));
+    QCOMPARE(prepared->size(), prepared->sizeHint());
+
+    QPointer<QDialog> shown;
+    QString shownText;
+    bool wasPrepared = false;
+    ModalPoller poller([&](QDialog* box) {
+        shown = box;
+        shownText = box->findChild<NoticeText*>()->text();
+        wasPrepared = box == prepared.data();
+        box->accept();
+    });
+    ShowNotice(FixedShell(QStringLiteral("Test title  with  spaces ")), &owner, "Zamisli jedan broj");
+    QCOMPARE(poller.boxesSeen(), 1);
+    QCOMPARE(shownText, QStringLiteral("Zamisli jedan broj"));
+    QCOMPARE(wasPrepared, taken);
+    QVERIFY(shown.isNull());    // destroyed before the notice returned
+    QVERIFY(prepared.isNull()); // shown and destroyed, or dropped
+    QVERIFY(!owner.findChild<NoticeBox*>());
+    QVERIFY(!other.findChild<NoticeBox*>());
+}
+
+void TestNoticeBox::preparedBoxGoesWithItsOwner()
+{
+    auto owner = std::make_unique<Owner>();
+    PrepareNotice(FixedShell(), owner.get(), "text");
+    owner.reset(); // the prepared box with it; nothing may refer to it any more
+
+    Owner next;
+    next.show();
+    FixedShell shell;
+    ModalPoller poller([&](QDialog* box) { box->accept(); });
+    ShowNotice(shell, &next, "text");
+    QCOMPARE(poller.boxesSeen(), 1);
+}
+
+void TestNoticeBox::preparedBoxIsNoAccessibleNode()
+{
+    Owner owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&owner);
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(window && application);
+    const int windowChildren = window->childCount();
+    const int applicationChildren = application->childCount();
+
+    PrepareNotice(FixedShell(), &owner, "text");
+    QVERIFY(owner.findChild<NoticeBox*>());
+    // Until it is shown, a screen reader sees neither a new window nor a new child.
+    QCOMPARE(window->childCount(), windowChildren);
+    QCOMPARE(application->childCount(), applicationChildren);
 }
 
 QTEST_MAIN(TestNoticeBox)

@@ -6,8 +6,8 @@
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
-#include "labelsize.h"
 #include "noticebox.h"
+#include "onelinelabel.h"
 #include "screencentre.h"
 #include "titles.h"
 #include "unspokencharacters.h"
@@ -26,12 +26,11 @@ namespace {
 // in its own font, with its left edge fixed.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, QPoint pos, const QFont* font = nullptr)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new OneLineLabel(caption, parent); // laid out once, for its size and its paints
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     if (font)
         label->setFont(*font);
-    label->setGeometry(QRect(pos, oneLineLabelSize(label))); // what adjustSize() gives, from one layout
+    label->setGeometry(QRect(pos, label->fittedSize())); // what adjustSize() gives
     return label;
 }
 
@@ -112,6 +111,10 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
 
     centreOnScreenOnce(this);
+    // The first trick's first box is built in the first turn of the event loop: after
+    // show(), while the window manager maps this window.
+    QMetaObject::invokeMethod(
+        this, [this] { korvalin::PrepareNotice(m_shell, this, FirstInstruction); }, Qt::QueuedConnection);
     FormCreate();
 }
 

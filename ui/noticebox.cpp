@@ -9,9 +9,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace korvalin {
 
@@ -21,6 +24,17 @@ int halfScreenWidth(const QWidget* owner)
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     return screen->geometry().width() / 2;
 }
+
+std::unique_ptr<NoticeBox> buildNotice(const QString& title, const QString& text, QWidget* owner)
+{
+    auto box = std::make_unique<NoticeBox>(title, text, owner);
+    box->adjustSize();
+    centreOnScreenOnce(box.get());
+    return box;
+}
+
+// The box PrepareNotice built; its owner window deletes it if no notice takes it.
+QPointer<NoticeBox> prepared;
 } // namespace
 
 NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
@@ -54,12 +68,21 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
 
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
-    NoticeBox box(shell.title(), fromWindows1250(text), owner);
-    box.adjustSize();
-    centreOnScreenOnce(&box);
+    const QString title = shell.title();
+    const QString shown = fromWindows1250(text);
+    std::unique_ptr<NoticeBox> box(prepared.data());
+    prepared = nullptr;
+    if (!box || box->parentWidget() != owner || box->windowTitle() != title || box->textBlock()->text() != shown)
+        box = buildNotice(title, shown, owner);
     if (shell.terminateRequested())
-        QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
-    box.exec();
+        QMetaObject::invokeMethod(box.get(), &QDialog::reject, Qt::QueuedConnection);
+    box->exec();
+}
+
+void PrepareNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
+{
+    delete prepared.data();
+    prepared = buildNotice(shell.title(), fromWindows1250(text), owner).release();
 }
 
 } // namespace korvalin

@@ -31,4 +31,9 @@ private:
 // has been asked to terminate.
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
 
+// Builds, lays out and polishes the box that the next ShowNotice shows if it has
+// the same text, title and owner; any other call builds its own and drops this
+// one. The box's native window is still made when it is shown.
+void PrepareNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
+
 } // namespace korvalin

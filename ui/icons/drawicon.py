@@ -8,6 +8,9 @@ no trigonometry, so every machine draws the same pixels.
 
     drawicon.py            writes korvalin-{32,64,128}.png next to this script
     drawicon.py --check    compares them with what the design draws now
+    drawicon.py --pixels OUT
+                           writes the 32 and 64 pixel PNGs' pixels as a C++ header
+                           (the build does, for the window icon)
 """
 
 import math
@@ -353,7 +356,29 @@ def decode(data):
     return bytes(out), colour_type, len(palette or ())
 
 
+# ---- the pixels the program compiles in -------------------------------------
+
+PIXEL_SIZES = (32, 64)
+
+
+def pixels_header(out):
+    """Writes the PNGs' pixels as 32-bit 0xAARRGGBB words, row by row (QImage's ARGB32)."""
+    text = ["// Made by ui/icons/drawicon.py --pixels from the icon PNGs; do not edit.", "#pragma once", ""]
+    for size in PIXEL_SIZES:
+        with open(file_name(size), "rb") as f:
+            rgba = decode(f.read())[0]
+        words = ["0x%02x%02x%02x%02xu" % (rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]) for i in range(0, len(rgba), 4)]
+        text.append("inline constexpr unsigned int IconPixels%d[%d * %d] = {" % (size, size, size))
+        text += ["    " + ", ".join(words[i : i + 8]) + "," for i in range(0, len(words), 8)]
+        text += ["};", ""]
+    with open(out, "w") as f:
+        f.write("\n".join(text))
+    return 0
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--pixels":
+        return pixels_header(argv[2])
     check = "--check" in argv[1:]
     failed = False
     for size in SIZES:

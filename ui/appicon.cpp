@@ -1,6 +1,6 @@
 #include "appicon.h"
 
-#include "iconpixels.h"
+#include "icons/iconpixels.h"
 
 #include <QImage>
 #include <QPixmap>

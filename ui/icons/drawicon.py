@@ -10,6 +10,7 @@ no trigonometry, so every machine draws the same pixels.
     drawicon.py --check    compares them with what the design draws now
     drawicon.py --pixels OUT
                            writes the 32 and 64 pixel PNGs' pixels as a C++ header
+                           (committed as iconpixels.h, so building needs no Python)
                            (the build does, for the window icon)
 """
 
@@ -361,8 +362,11 @@ def decode(data):
 PIXEL_SIZES = (32, 64)
 
 
-def pixels_header(out):
-    """Writes the PNGs' pixels as 32-bit 0xAARRGGBB words, row by row (QImage's ARGB32)."""
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "iconpixels.h")
+
+
+def pixels_text():
+    """The PNGs' pixels as 32-bit 0xAARRGGBB words, row by row (QImage's ARGB32)."""
     text = ["// Made by ui/icons/drawicon.py --pixels from the icon PNGs; do not edit.", "#pragma once", ""]
     for size in PIXEL_SIZES:
         with open(file_name(size), "rb") as f:
@@ -371,8 +375,12 @@ def pixels_header(out):
         text.append("inline constexpr unsigned int IconPixels%d[%d * %d] = {" % (size, size, size))
         text += ["    " + ", ".join(words[i : i + 8]) + "," for i in range(0, len(words), 8)]
         text += ["};", ""]
+    return "\n".join(text)
+
+
+def pixels_header(out):
     with open(out, "w") as f:
-        f.write("\n".join(text))
+        f.write(pixels_text())
     return 0
 
 
@@ -402,6 +410,18 @@ def main(argv):
         if size == 32 and (colour_type != 3 or colours > 256):
             print("%s: must be a palette PNG of at most 256 colours" % file_name(size))
             failed = True
+    if check:
+        try:
+            with open(HEADER) as f:
+                stale = f.read() != pixels_text()
+        except OSError:
+            stale = True
+        if stale:
+            print("%s: differs from the PNGs' pixels; run drawicon.py and commit the result" % HEADER)
+            failed = True
+    else:
+        pixels_header(HEADER)
+        print(HEADER)
     return 1 if failed else 0
 
 

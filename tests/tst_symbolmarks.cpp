@@ -100,17 +100,21 @@ void TestSymbolMarks::marks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("drawn");
-    QTest::newRow("letters as themselves") << QStringLiteral("A\u0160z") << QStringLiteral("A\u0160z");
-    QTest::newRow("code 1, start of heading") << QString(QChar(1)) << QStringLiteral("\u2401");
-    QTest::newRow("code 27, escape") << QString(QChar(27)) << QStringLiteral("\u241b");
-    QTest::newRow("code 31, unit separator") << QString(QChar(31)) << QStringLiteral("\u241f");
-    QTest::newRow("code 127, delete") << QString(QChar(127)) << QStringLiteral("\u2421");
+    QTest::newRow("letters as themselves") << QStringLiteral("A\u0160z\u00a0") << QStringLiteral("A\u0160z\u00a0");
+    // One mark for every character without a glyph: the replacement character.
+    QTest::newRow("code 1") << QString(QChar(1)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 8, backspace") << QString(QChar(8)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 11, vertical tab") << QString(QChar(11)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 12, form feed") << QString(QChar(12)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 31") << QString(QChar(31)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 127, delete") << QString(QChar(127)) << QStringLiteral("\ufffd");
     QTest::newRow("undefined code 0x81") << QString(QChar(0x81)) << QStringLiteral("\ufffd");
     QTest::newRow("undefined code 0x98") << QString(QChar(0x98)) << QStringLiteral("\ufffd");
+    QTest::newRow("the top of the C1 controls") << QString(QChar(0x9f)) << QStringLiteral("\ufffd");
     // White space stays white space: in a notice it ends lines and moves to tab stops.
     QTest::newRow("tab, line feed, carriage return, spaces")
         << QStringLiteral("\t\n\r \u00a0") << QStringLiteral("\t\n\r \u00a0");
-    QTest::newRow("a mark amid text") << QStringLiteral("a\u0007b") << QStringLiteral("a\u2407b");
+    QTest::newRow("a mark amid text") << QStringLiteral("a\u0007b") << QStringLiteral("a\ufffdb");
 }
 
 void TestSymbolMarks::marks()

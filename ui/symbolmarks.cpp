@@ -4,21 +4,19 @@ namespace korvalin {
 
 namespace {
 
-// Control Pictures for the C0 controls and delete; the replacement character
-// for the C1 codes, which have no pictures (the five codes Windows-1250 leaves
-// undefined arrive as these).
-QChar markFor(QChar c)
+// The replacement character, Unicode's mark for a character that cannot be
+// shown: the fonts the program depends on all draw it. (Control Pictures would
+// tell the codes apart, but no font of a plain Debian desktop has them, and a
+// missing glyph is the empty box this mark is there to avoid.)
+constexpr QChar Mark(char16_t(0xfffd));
+
+bool hasNoGlyph(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u == u'\t' || u == u'\n' || u == u'\r')
-        return c;
-    if (u < 0x20)
-        return QChar(char16_t(0x2400 + u));
-    if (u == 0x7f)
-        return QChar(char16_t(0x2421));
-    if (u >= 0x80 && u <= 0x9f)
-        return QChar(char16_t(0xfffd));
-    return c;
+        return false;
+    // The C0 controls, delete, and the C1 controls (as which the five codes
+    // Windows-1250 leaves undefined arrive).
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
 }
 
 } // namespace
@@ -27,7 +25,8 @@ QString withVisibleMarks(const QString& text)
 {
     QString out = text;
     for (QChar& c : out)
-        c = markFor(c);
+        if (hasNoGlyph(c.unicode()))
+            c = Mark;
     return out;
 }
 

@@ -8,7 +8,7 @@ namespace korvalin {
 
 // The text as it is drawn: every control character but tab, line feed and
 // carriage return (white space, blank in cells and boxes alike) is replaced by
-// a visible mark, one character for one, so offsets stay the same.
+// one visible mark, U+FFFD, one character for one, so offsets stay the same.
 QString withVisibleMarks(const QString& text);
 
 } // namespace korvalin

@@ -54,7 +54,12 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
 
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
-    NoticeBox box(shell.title(), fromWindows1250(text), owner);
+    showNoticeText(shell, owner, fromWindows1250(text));
+}
+
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text)
+{
+    NoticeBox box(shell.title(), text, owner);
     box.adjustSize();
     centreOnScreenOnce(&box);
     if (shell.terminateRequested())

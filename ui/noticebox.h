@@ -30,5 +30,7 @@ private:
 // box has been closed in any way, or at once after one event once the shell
 // has been asked to terminate.
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
+// The same for a text that is characters already (a failure's own text), shown as it is.
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text);
 
 } // namespace korvalin

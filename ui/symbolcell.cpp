@@ -9,6 +9,11 @@ namespace korvalin {
 
 namespace {
 
+// Marks are drawn in texts up to this length, many times what a cell shows; a
+// longer text (pasted, up to 32767 characters) is drawn as Qt draws it, so
+// that its repaints do not measure every character.
+constexpr qsizetype MarkedLengthLimit = 64;
+
 // QLineEdit's cursor rectangle starts this far left of the caret.
 constexpr int CaretInCursorRect = 5;
 
@@ -27,8 +32,10 @@ void SymbolCell::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     const QString shown = text();
+    if (shown.size() > MarkedLengthLimit || echoMode() != Normal)
+        return;
     const QString marked = withVisibleMarks(shown);
-    if (marked == shown || echoMode() != Normal)
+    if (marked == shown)
         return;
 
     // QLineEdit has no way to draw other characters than it holds, so the marks

@@ -515,6 +515,10 @@ void TestForm1::twoRevealsInARow()
 
     form.BitBtn2->click();
     QCOMPARE(boxes.seen.size(), 3);
+    // The instructions as the boxes show them, letter for letter.
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Zamisli jedan dvocifreni broj..."));
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>"));
+    QCOMPARE(boxes.seen[2].text, QStringLiteral("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>"));
     QCOMPARE(form.cellOf(45)->text(), QString(QChar(0x160)));
     for (int reveal = 1; reveal <= 2; ++reveal) {
         form.activateWindow();

@@ -47,6 +47,8 @@ private slots:
     void visibleInCellExactlyWhenInReveal();
     void marks_data();
     void marks();
+    void markStandsWhereTheCharacterIs_data();
+    void markStandsWhereTheCharacterIs();
     void cellKeepsTheRealCharacter();
 
 private:
@@ -122,6 +124,29 @@ void TestSymbolMarks::marks()
     QFETCH(QString, text);
     QFETCH(QString, drawn);
     QCOMPARE(withVisibleMarks(text), drawn);
+}
+
+void TestSymbolMarks::markStandsWhereTheCharacterIs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lookalike"); // drawn by the line edit itself
+    QTest::newRow("code 1, alone") << QString(QChar(1)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 127, alone") << QString(QChar(127)) << QStringLiteral("\ufffd");
+    QTest::newRow("undefined 0x81, alone") << QString(QChar(0x81)) << QStringLiteral("\ufffd");
+    QTest::newRow("code 27 after a letter") << QStringLiteral("A\u001b") << QStringLiteral("A\ufffd");
+}
+
+// A cell draws the mark where, and as, the line edit would draw the mark
+// itself: pixel for pixel like a cell that holds the mark as its text.
+void TestSymbolMarks::markStandsWhereTheCharacterIs()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lookalike);
+    QLineEdit* cell = m_form->cellOf(45);
+    cell->setText(lookalike);
+    const QImage expected = painted(cell);
+    cell->setText(text);
+    QCOMPARE(painted(cell), expected);
 }
 
 void TestSymbolMarks::cellKeepsTheRealCharacter()

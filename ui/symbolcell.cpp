@@ -41,12 +41,14 @@ void SymbolCell::paintEvent(QPaintEvent* event)
     // QLineEdit has no way to draw other characters than it holds, so the marks
     // are painted over its own drawing, where it lays the characters out. Where
     // that is follows from the caret, which also takes in any sideways scroll.
-    const QFontMetrics metrics = fontMetrics();
+    // The line edit places its glyphs at fractional advances from a whole-pixel
+    // origin, and its caret at the rounded advance.
+    const QFontMetricsF metrics(font());
     const QString layout = laidOut(shown);
+    auto advanceTo = [&](qsizetype i) { return metrics.horizontalAdvance(layout.left(i)); };
     const QRect caret = cursorRect();
-    int x = caret.x() + CaretInCursorRect - metrics.horizontalAdvance(layout.left(cursorPosition()));
-    const int top = caret.y();
-    const int height = metrics.height();
+    const int origin = caret.x() + CaretInCursorRect - qRound(advanceTo(cursorPosition()));
+    const qreal top = caret.y();
 
     QStyleOptionFrame panel;
     initStyleOption(&panel);
@@ -56,18 +58,17 @@ void SymbolCell::paintEvent(QPaintEvent* event)
     const int selStart = hasFocus() && hasSelectedText() ? selectionStart() : -1;
     const int selEnd = selStart < 0 ? -1 : selStart + int(selectedText().size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        const int advance = metrics.horizontalAdvance(layout.at(i));
-        if (marked.at(i) != shown.at(i)) {
-            const bool selected = i >= selStart && i < selEnd;
-            // Off with the empty box Qt draws for a character no font has; the
-            // first pixel column stays, where the caret may stand.
-            if (layout.at(i) != u' ')
-                painter.fillRect(QRect(x + 1, top, advance - 1, height),
-                                 palette().color(selected ? QPalette::Highlight : QPalette::Base));
-            painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-            painter.drawText(QPoint(x, top + metrics.ascent()), QString(marked.at(i)));
-        }
-        x += advance;
+        if (marked.at(i) == shown.at(i))
+            continue;
+        const bool selected = i >= selStart && i < selEnd;
+        const qreal left = origin + advanceTo(i);
+        // Off with the empty box Qt draws for a character no font has; the
+        // first pixel column stays, where the caret may stand.
+        if (layout.at(i) != u' ')
+            painter.fillRect(QRectF(left + 1, top, origin + advanceTo(i + 1) - left - 1, metrics.height()),
+                             palette().color(selected ? QPalette::Highlight : QPalette::Base));
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(QPointF(left, top + metrics.ascent()), QString(marked.at(i)));
     }
 }
 

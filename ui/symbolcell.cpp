@@ -3,6 +3,7 @@
 #include "symbolmarks.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <QStyleOptionFrame>
 
 namespace korvalin {
@@ -23,6 +24,21 @@ QString laidOut(QString text)
     for (QChar& c : text)
         if (c.unicode() < 0x20 && c != u'\t')
             c = u' ';
+    return text;
+}
+
+// The mark laid out once for all cells (they share one font): laying it out
+// anew for each paint took most of a marked cell's repaint.
+const QStaticText& markText(QChar mark, const QFont& font)
+{
+    static QStaticText text;
+    static QFont laidOutIn;
+    if (text.text() != QString(mark) || laidOutIn != font) {
+        laidOutIn = font;
+        text = QStaticText(QString(mark));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+    }
     return text;
 }
 
@@ -68,7 +84,8 @@ void SymbolCell::paintEvent(QPaintEvent* event)
             painter.fillRect(QRectF(left + 1, top, origin + advanceTo(i + 1) - left - 1, metrics.height()),
                              palette().color(selected ? QPalette::Highlight : QPalette::Base));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QPointF(left, top + metrics.ascent()), QString(marked.at(i)));
+        painter.setFont(font());
+        painter.drawStaticText(QPointF(left, top), markText(marked.at(i), font()));
     }
 }
 

@@ -140,7 +140,7 @@ void Application::showFailure(const QString& text)
 {
     // The failed handler is abandoned; the loop goes on after the box.
     try {
-        ShowNotice(*this, m_mainWindow, text.toLocal8Bit().toStdString());
+        showNoticeText(*this, m_mainWindow, text); // as it is: not through the 8-bit set of the trick's texts
     } catch (...) {
     }
 }

@@ -68,6 +68,10 @@ private:
             fail(which + QStringLiteral(": ") + wrong);
         if (m_s.form().focusWidget() != m_s.form().BitBtn1)
             fail(which + QStringLiteral(": the focus is not on the guess button"));
+        QString disagreement;
+        m_keyCells = m_s.keyCellsText(&disagreement);
+        if (!disagreement.isEmpty())
+            fail(which + QStringLiteral(": ") + disagreement);
     }
 
     void reveal(const QString& which)
@@ -78,8 +82,9 @@ private:
             fail(which + QStringLiteral(": the guess button did not reveal"));
         if (const QString left = m_s.nonEmptyCell(); !left.isEmpty())
             fail(which + QStringLiteral(": after the reveal ") + left);
-        if (m_s.engine().lastNotice() != RevealPrefix + SymbolText(SecretSymbol))
-            fail(which + QStringLiteral(": the reveal named another symbol"));
+        // Against the key cells as the user saw them, not the engine's own secret.
+        if (const QString wrong = m_s.revealMismatch(m_keyCells); !wrong.isEmpty())
+            fail(which + QStringLiteral(": ") + wrong);
     }
 
     void fail(const QString& what)
@@ -89,6 +94,7 @@ private:
     }
 
     ProgramSession& m_s;
+    QString m_keyCells; // what the key cells showed at the last deal
     int m_failures = 0;
     bool m_finished = false;
 };

@@ -156,6 +156,8 @@ private slots:
     void tabOrder();
     void fonts_data();
     void fonts();
+    void instructionLineWidths_data();
+    void instructionLineWidths();
     void setCellText_data();
     void setCellText();
     void keysOnButtons_data();
@@ -356,7 +358,8 @@ void TestForm1::fonts_data()
     QTest::newRow("number label") << "Label1" << window << 11 << false;
     QTest::newRow("cell") << "Edit109" << window << 11 << false;
     QTest::newRow("again button") << "BitBtn2" << window << 11 << false;
-    const QStringList black = QStringList{QStringLiteral("Arial Black")} + twins;
+    // Arial Black, or the installed face nearest to its widths, DejaVu Sans Bold.
+    const QStringList black = {QStringLiteral("Arial Black"), QStringLiteral("DejaVu Sans")};
     QTest::newRow("upper instruction") << "Label20" << black << 13 << true;
     QTest::newRow("lower instruction") << "Label10" << black << 13 << true;
     QTest::newRow("guess button") << "BitBtn1" << QStringList{QStringLiteral("Arial")} + twins << 19 << true;
@@ -383,6 +386,31 @@ void TestForm1::fonts()
     QCOMPARE(boldFace, heavy);
     QCOMPARE(info.bold(), heavy);
     QVERIFY(!info.italic());
+}
+
+void TestForm1::instructionLineWidths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("designWidth"); // what Arial Black gives the caption
+    QTest::newRow("Label20") << "Label20" << 472;
+    QTest::newRow("Label10") << "Label10" << 578;
+}
+
+// The lines take the design's room: their right ends stand within 20 pixels
+// (about 4 %) of where the design puts them. Liberation Sans Bold, 66 and 78
+// pixels short, is outside.
+void TestForm1::instructionLineWidths()
+{
+    QFETCH(QString, name);
+    QFETCH(int, designWidth);
+    constexpr int Tolerance = 20;
+    Shown s;
+    const QLabel* line = s.control<QLabel>(name);
+    QVERIFY(line);
+    qInfo("%s: %d px wide, the design %d", qPrintable(name), line->width(), designWidth);
+    QVERIFY2(
+        std::abs(line->width() - designWidth) <= Tolerance,
+        qPrintable(QStringLiteral("%1 is %2 px wide, the design %3").arg(name).arg(line->width()).arg(designWidth)));
 }
 
 void TestForm1::setCellText_data()
@@ -487,6 +515,10 @@ void TestForm1::twoRevealsInARow()
 
     form.BitBtn2->click();
     QCOMPARE(boxes.seen.size(), 3);
+    // The instructions as the boxes show them, letter for letter.
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Zamisli jedan dvocifreni broj..."));
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>"));
+    QCOMPARE(boxes.seen[2].text, QStringLiteral("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>"));
     QCOMPARE(form.cellOf(45)->text(), QString(QChar(0x160)));
     for (int reveal = 1; reveal <= 2; ++reveal) {
         form.activateWindow();

@@ -109,6 +109,9 @@ void TestHostilePaste::hostileText()
     // An ordinary trick first, for the usual time of a deal.
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     const double usualDealMs = double(engine.lastDealNs()) / 1e6;
+    QString disagreement;
+    const QString keyCells = m_session->keyCellsText(&disagreement); // before the user types over them
+    QCOMPARE(disagreement, QString());
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -139,7 +142,7 @@ void TestHostilePaste::hostileText()
     if (reveal) {
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QCOMPARE(m_session->nonEmptyCell(), QString());
-        QCOMPARE(engine.lastNotice(), RevealPrefix + SymbolText(SecretSymbol));
+        QCOMPARE(m_session->revealMismatch(keyCells), QString());
     } else {
         const int tricks = engine.tricksDone();
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton);

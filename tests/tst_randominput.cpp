@@ -444,12 +444,13 @@ void TestRandomInput::randomInput()
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
     QCOMPARE(engine.tricksDone(), before + 1);
     QCOMPARE(s.cellMismatch(), QString());
-    for (int number : KeyNumbers)
-        QCOMPARE(form.cellOf(number)->text(), form.cellOf(KeyNumbers[0])->text());
+    QString disagreement;
+    const QString keyCells = s.keyCellsText(&disagreement);
+    QCOMPARE(disagreement, QString());
     QCOMPARE(form.focusWidget(), form.BitBtn1);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(s.nonEmptyCell(), QString());
-    QCOMPARE(engine.lastNotice(), RevealPrefix + SymbolText(SecretSymbol));
+    QCOMPARE(s.revealMismatch(keyCells), QString()); // the symbol the key cells showed
 }
 
 KORVALIN_APP_TEST_MAIN(TestRandomInput)

@@ -36,11 +36,12 @@ struct StandIn : QWidget {
     void fail()
     {
         ++throws;
-        throw std::runtime_error("Neocekivana greska u rukovaocu");
+        throw std::runtime_error(failure);
     }
     QLineEdit* cell;
     QPushButton* notice;
     int throws = 0;
+    std::string failure; // UTF-8, as what() texts are
 };
 
 void clickThroughWindow(QWidget* button)
@@ -56,6 +57,7 @@ class TestShell : public QObject {
 private slots:
     void titles();
     void activationComesOnceOnTheFirstFocus();
+    void exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn_data();
     void exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn();
 };
 
@@ -109,9 +111,19 @@ void TestShell::activationComesOnceOnTheFirstFocus()
     QCOMPARE(activations, 1);
 }
 
+void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn_data()
+{
+    QTest::addColumn<QString>("failure"); // thrown as UTF-8, as what() texts are
+    QTest::newRow("ASCII") << QStringLiteral("Neocekivana greska u rukovaocu");
+    QTest::newRow("Serbian letters") << QStringLiteral("Neo\u010dekivana gre\u0161ka \u0110");
+    QTest::newRow("beyond Windows-1250") << QStringLiteral("\u0413\u0440\u0435\u0448\u043a\u0430 \u2717");
+}
+
 void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn()
 {
+    QFETCH(QString, failure);
     StandIn window;
+    window.failure = failure.toStdString();
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -128,7 +140,7 @@ void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn()
     QTRY_COMPARE(window.throws, 1);
     QTRY_COMPARE(poller.boxesSeen(), 1);
     QCOMPARE(title, app()->title());
-    QCOMPARE(text, QStringLiteral("Neocekivana greska u rukovaocu"));
+    QCOMPARE(text, failure); // character for character, not its UTF-8 bytes read as Windows-1250
 
     // The loop and the window go on: the next click is handled as usual.
     window.activateWindow();

@@ -93,11 +93,15 @@ void TestSoak::thousandTricksAndReveals()
                                 .arg(widgets)));
         const QString dealt = m_session->cellMismatch();
         QVERIFY2(dealt.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(dealt)));
+        QString disagreement;
+        const QString keyCells = m_session->keyCellsText(&disagreement);
+        QVERIFY2(disagreement.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(disagreement)));
 
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QVERIFY2(engine.revealsDone() == round + WarmUp + 1,
                  qPrintable(QStringLiteral("round %1: the guess button did not reveal").arg(round)));
-        QCOMPARE(engine.lastNotice(), RevealPrefix + SymbolText(SecretSymbol));
+        const QString revealed = m_session->revealMismatch(keyCells); // as the user saw both
+        QVERIFY2(revealed.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(revealed)));
         QVERIFY2(QApplication::topLevelWidgets().size() == topLevels,
                  qPrintable(QStringLiteral("round %1: %2 windows after the reveal, %3 at start")
                                 .arg(round)

@@ -39,6 +39,8 @@ private slots:
     void revealEmptiesThenNames();
     void twoRevealsInARow();
     void textsCharacterForCharacter();
+    void noticesShowTheTexts_data();
+    void noticesShowTheTexts();
 };
 
 void TestTrick::startTrickOrder()
@@ -195,6 +197,34 @@ void TestTrick::textsCharacterForCharacter()
     QCOMPARE(std::string(SecondInstruction), std::string("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>"));
     QCOMPARE(std::string(ThirdInstruction),
              std::string("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>"));
+}
+
+void TestTrick::noticesShowTheTexts_data()
+{
+    QTest::addColumn<int>("notice"); // 0 to 2 the instructions of a trick, 3 the reveal
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("first instruction") << 0 << QByteArray("Zamisli jedan dvocifreni broj...");
+    QTest::newRow("second instruction") << 1 << QByteArray("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>");
+    QTest::newRow("third instruction") << 2
+                                       << QByteArray("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>");
+    QTest::newRow("reveal, the prefix and the secret 'Q'") << 3 << QByteArray("Zamislili ste znak  Q");
+}
+
+// What the boxes are given, letter for letter, against the texts as written
+// down here rather than the engine's own constants.
+void TestTrick::noticesShowTheTexts()
+{
+    QFETCH(int, notice);
+    QFETCH(QByteArray, text);
+    std::vector<HostCall> log = runTrick([](int i) { return i == 100 ? 'Q' : 'x'; });
+    RecordingHost host(log);
+    RevealSymbol(host);
+    std::vector<std::string> notices;
+    for (const HostCall& c : log)
+        if (c.kind == HostCall::Notice)
+            notices.push_back(c.text);
+    QCOMPARE(notices.size(), size_t(4));
+    QCOMPARE(QByteArray::fromStdString(notices[size_t(notice)]), text);
 }
 
 QTEST_APPLESS_MAIN(TestTrick)

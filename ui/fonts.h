@@ -1,7 +1,7 @@
 // The window's three design fonts, resolved to installed look-alikes at the
 // design's character heights in pixels, whatever the display's DPI setting. Each
 // names an installed family: the design's where it exists, else Liberation Sans
-// (Arial's metrics) or the next look-alike.
+// (Arial's metrics), DejaVu Sans for Arial Black, or the next look-alike.
 #pragma once
 
 #include <QFont>

@@ -9,6 +9,7 @@
 #include "noticebox.h"
 #include "onelinelabel.h"
 #include "screencentre.h"
+#include "symbolcell.h"
 #include "titles.h"
 #include "unspokencharacters.h"
 
@@ -76,7 +77,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     for (const NumberCell* c : inTabOrder) {
         m_labels[c->number] =
             makeLabel(this, QString::fromStdString(c->label()), QString::number(c->number), layout::labelPos(*c));
-        auto* cell = new QLineEdit(this);
+        auto* cell = new SymbolCell(this);
         cell->setStyle(cellStyle()); // the same frame, copied instead of stroked anew (see there)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));

@@ -68,12 +68,16 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
 
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
+    showNoticeText(shell, owner, fromWindows1250(text));
+}
+
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text)
+{
     const QString title = shell.title();
-    const QString shown = fromWindows1250(text);
     std::unique_ptr<NoticeBox> box(prepared.data());
     prepared = nullptr;
-    if (!box || box->parentWidget() != owner || box->windowTitle() != title || box->textBlock()->text() != shown)
-        box = buildNotice(title, shown, owner);
+    if (!box || box->parentWidget() != owner || box->windowTitle() != title || box->textBlock()->text() != text)
+        box = buildNotice(title, text, owner);
     if (shell.terminateRequested())
         QMetaObject::invokeMethod(box.get(), &QDialog::reject, Qt::QueuedConnection);
     box->exec();

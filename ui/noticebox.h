@@ -30,6 +30,8 @@ private:
 // box has been closed in any way, or at once after one event once the shell
 // has been asked to terminate.
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
+// The same for a text that is characters already (a failure's own text), shown as it is.
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text);
 
 // Builds, lays out and polishes the box that the next ShowNotice shows if it has
 // the same text, title and owner; any other call builds its own and drops this

@@ -1,6 +1,7 @@
 #include "noticetext.h"
 
 #include "accessibility.h"
+#include "symbolmarks.h"
 
 #include <QPainter>
 
@@ -45,11 +46,14 @@ NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QW
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(8 * metrics.averageCharWidth());
 
+    // Drawn with the cells' marks for characters without a glyph; one for one,
+    // so the offsets into text() hold for the layout too.
+    const QString drawn = withVisibleMarks(text);
     qreal y = 0;
     qreal width = 0;
     for (const Line& paragraph : linesOf(text)) {
         m_paragraphStarts.push_back(int(paragraph.start));
-        auto layout = std::make_unique<QTextLayout>(text.mid(paragraph.start, paragraph.length), font());
+        auto layout = std::make_unique<QTextLayout>(drawn.mid(paragraph.start, paragraph.length), font());
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -70,10 +74,10 @@ NoticeText::~NoticeText() = default;
 QStringList NoticeText::lines() const
 {
     QStringList out;
-    for (const auto& layout : m_paragraphs)
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            out << layout->text().mid(line.textStart(), line.textLength());
+    for (size_t p = 0; p < m_paragraphs.size(); ++p)
+        for (int i = 0; i < m_paragraphs[p]->lineCount(); ++i) {
+            const QTextLine line = m_paragraphs[p]->lineAt(i);
+            out << m_text.mid(m_paragraphStarts[p] + line.textStart(), line.textLength());
         }
     return out;
 }

@@ -20,7 +20,8 @@ public:
     QString text() const { return m_text; }
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_size; }
-    // The text laid out, one entry per drawn line, for checks of the layout.
+    // The text as laid out, one entry per drawn line (its own characters, not
+    // the marks drawn for some), for checks of the layout.
     QStringList lines() const;
     // Where the character at an offset of text() is drawn, and which offset is
     // drawn at a point, in the block's coordinates: for screen readers and

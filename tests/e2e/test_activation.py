@@ -35,6 +35,28 @@ class ActivationRule(harness.SessionTestCase):
         main.activate()
         self.back_without_a_trick(program, dealt, "activation from the task bar")
 
+    def test_a_notice_closed_while_another_client_is_active_leaves_it_in_front(self):
+        program = self.launch()
+        third = program.close_notices(("enter", "enter"))
+        third = program.wait_notice(after=third)
+        self.assertEqual(third.text, harness.NOTICE_TEXTS[2])
+        main = program.main_window()
+        other = self.session.other_client()
+        other.activate()
+        harness.wait_until(lambda: self.session.active_window() == other, harness.ACTION_TIMEOUT,
+                           "the other client to become active")
+
+        # The last notice of the trick closed from outside, as a task bar's Close does.
+        third.window.close_via_wm()
+        third.wait_closed()
+        program.wait_dealt()
+
+        def other_in_front():
+            stacking = self.session.client_list(stacking=True)
+            return self.session.active_window() == other and stacking.index(other) > stacking.index(main)
+        harness.assert_stays(other_in_front, harness.QUIET_PERIOD,
+                             "the other client to stay active and above the main window")
+
     def test_minimising_and_restoring(self):
         program = self.launch()
         dealt = program.play_first_trick()

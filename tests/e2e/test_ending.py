@@ -1,11 +1,22 @@
-"""Ending the program: closing the main window in every state, and the termination signals."""
+"""Ending the program: closing the main window in every state, the termination signals, and a log-off."""
 
+import os
 import signal
+import subprocess
 
 import harness
 
 # Closing must end the process at once; this bound only keeps a hang from stalling the run.
 PROMPT_EXIT = 5.0
+
+
+def session_manager_path():
+    """The built session manager: named by CTest, else beside the program's build."""
+    named = os.environ.get("KORVALIN_SESSION_MANAGER")
+    if named:
+        return named
+    program = os.environ.get("KORVALIN_PROGRAM", "")
+    return os.path.join(os.path.dirname(os.path.dirname(program)), "tests", "e2e", "sessionmanager")
 
 
 class Ending(harness.SessionTestCase):
@@ -54,3 +65,27 @@ class Ending(harness.SessionTestCase):
                         program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
                     program.send_signal(signum)
                     self.assert_ends_cleanly(program, f"{signum.name} with {state}")
+
+    def test_log_off(self):
+        """The desktop's session manager asks for a log-off: the program agrees at once and ends."""
+        for state in ("a notice open", "the table dealt"):
+            with self.subTest(state=state):
+                manager = subprocess.Popen([session_manager_path()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True, preexec_fn=harness._die_with_parent)
+                self.addCleanup(manager.kill)
+                address = manager.stdout.readline().strip()
+                self.assertTrue(address.startswith("SESSION_MANAGER="), address)
+                self.session.env["SESSION_MANAGER"] = address.split("=", 1)[1]
+                program = self.session.launch()
+                self.assertEqual(manager.stdout.readline().strip(), "registered")
+                if state == "the table dealt":
+                    program.play_first_trick()
+                else:
+                    program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+                manager.stdin.write("logoff\n")
+                manager.stdin.flush()
+                self.assert_ends_cleanly(program, f"a log-off with {state}")
+                steps = [line.strip() for line in manager.stdout]
+                manager.wait(harness.ACTION_TIMEOUT)
+                # Saved and agreed, without asking the user anything or cancelling.
+                self.assertEqual(steps, ["save-yourself-done 1", "closed"], f"the log-off with {state}")

@@ -344,6 +344,9 @@ class HighDpiTest(harness.SessionTestCase):
                            check=True, timeout=ACTION_TIMEOUT)
             print(f"\nsaved {path}")
 
+    def test_factor_1(self):
+        self.check_factor(1, (681, 506), screenshot="window-1x.png")
+
     def test_factor_1_5(self):
         self.check_factor(1.5, (1022, 759))
 

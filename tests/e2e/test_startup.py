@@ -51,3 +51,14 @@ class StartUp(harness.SessionTestCase):
         nx, ny, nw, nh = notice.window.frame_rect()
         self.assertLessEqual(abs(nx - (screen_w - nw) // 2), 1, "the notice is not centred across")
         self.assertLessEqual(abs(ny - (screen_h - nh) // 2), 1, "the notice is not centred down")
+
+    def test_on_a_screen_smaller_than_the_window_it_starts_at_the_top_left(self):
+        self.session.stop()
+        self.session = harness.Session(screen=(640, 480))
+        self.session.start()
+        program = self.launch()
+        program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+        main = program.main_window()
+        fx, fy, fw, fh = main.frame_rect()
+        self.assertGreater((fw, fh), (640, 480), "the framed window fits the screen; nothing to clamp")
+        self.assertEqual((fx, fy), (0, 0), f"the {fw}x{fh} window on the 640x480 screen is not at the top left")

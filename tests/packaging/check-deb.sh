@@ -37,7 +37,7 @@ unexpected=$(grep -v -e '/$' -e '^./usr/games/korvalin$' -e '^./usr/share/applic
 
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for package in fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+for package in fonts-liberation2 fonts-dejavu-core libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
     grep -qxF "$package" <<<"$names" || problem "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = korvalin ] || problem "the package is not named korvalin"

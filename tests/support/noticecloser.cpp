@@ -1,6 +1,7 @@
 #include "noticecloser.h"
 
 #include "noticebox.h"
+#include "noticetext.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +38,7 @@ void NoticeCloser::poll()
         return;
     const Way way = m_rotating ? Way(m_closed % WayCount) : ClickOk;
     ++m_closed;
+    m_lastText = box->textBlock()->text();
     close(box, way);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace korvalin {
@@ -23,6 +24,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setRotating(bool on) { m_rotating = on; }
     int closed() const { return m_closed; }
+    // The text the last box it closed showed.
+    QString lastText() const { return m_lastText; }
 
     // Every message box that is up right now.
     static QList<korvalin::NoticeBox*> openNotices();
@@ -35,4 +38,5 @@ private:
     bool m_enabled = true;
     bool m_rotating = false;
     int m_closed = 0;
+    QString m_lastText;
 };

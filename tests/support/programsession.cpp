@@ -9,6 +9,17 @@
 
 using namespace korvalin;
 
+namespace {
+// Characters as their code points, for messages about what cannot be printed.
+QString codesOf(const QString& text)
+{
+    QStringList codes;
+    for (QChar c : text)
+        codes << QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    return codes.isEmpty() ? QStringLiteral("(none)") : codes.join(QLatin1Char(' '));
+}
+} // namespace
+
 QWidgetList programWidgets()
 {
     QWidgetList out = QApplication::allWidgets();
@@ -55,4 +66,28 @@ QString ProgramSession::nonEmptyCell() const
                 .arg(c.number)
                 .arg(m_form.cellOf(c.number)->text().size());
     return {};
+}
+
+QString ProgramSession::keyCellsText(QString* disagreement) const
+{
+    const QString first = m_form.cellOf(KeyNumbers[0])->text();
+    disagreement->clear();
+    for (int number : KeyNumbers)
+        if (m_form.cellOf(number)->text() != first) {
+            *disagreement = QStringLiteral("the key cell of %1 shows U+%2, that of 9 U+%3")
+                                .arg(number)
+                                .arg(codesOf(m_form.cellOf(number)->text()), codesOf(first));
+            break;
+        }
+    return first;
+}
+
+QString ProgramSession::revealMismatch(const QString& keyCells) const
+{
+    const QString expected = QStringLiteral("Zamislili ste znak  ") + keyCells;
+    const QString shown = m_closer.lastText();
+    if (shown == expected)
+        return {};
+    return QStringLiteral("the reveal showed \"%1\" (U+%2), the key cells U+%3")
+        .arg(shown, codesOf(shown.mid(20)), codesOf(keyCells));
 }

@@ -42,6 +42,12 @@ public:
     QString cellMismatch() const;
     // Empty when every cell is empty; otherwise the first one that is not.
     QString nonEmptyCell() const;
+    // The text the ten key cells show, read from the cells, and whether all ten
+    // show the same; a description of the first that differs in *disagreement.
+    QString keyCellsText(QString* disagreement) const;
+    // Empty when the last box closed named the symbol the key cells showed,
+    // as the user saw both; otherwise what it showed against what they showed.
+    QString revealMismatch(const QString& keyCells) const;
 
 private:
     SeededRandom m_random;

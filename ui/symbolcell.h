@@ -1,0 +1,20 @@
+// A cell of the table: a plain line edit whose characters without a glyph are
+// drawn as the marks of withVisibleMarks(), as the message boxes draw them,
+// while its text stays the characters themselves (for copying and for screen
+// readers).
+#pragma once
+
+#include <QLineEdit>
+
+namespace korvalin {
+
+class SymbolCell : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SymbolCell(QWidget* parent = nullptr) : QLineEdit(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace korvalin

@@ -23,6 +23,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
     // No setApplicationDisplayName: Qt would append it to every window title.
     // Only the main window's close ends the program, not the last box closing.
     setQuitOnLastWindowClosed(false);
+    // The window is laid out in pixels from the left and its texts are shown as
+    // given: a right-to-left layout asked for (-reverse) would put trailing
+    // punctuation in front ("!?!? CIK POGODI"). Right-to-left text typed into a
+    // cell still reads right to left within itself.
+    setLayoutDirection(Qt::LeftToRight);
 
     guardProcess();
     if (const int fd = terminateSignalDescriptor(); fd >= 0) {

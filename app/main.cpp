@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     korvalin::failStartCleanly();
     korvalin::Application app(argc, argv);
     korvalin::stopFailingStartCleanly();
+    if (app.terminateRequested())
+        return 0; // asked to end before there was a window to show
     if (!QGuiApplication::primaryScreen()) {
         std::fprintf(stderr, "korvalin: the window system \"%s\" has no screen to show the window on\n",
                      qPrintable(QGuiApplication::platformName()));

@@ -51,16 +51,20 @@ void guardProcess()
 
     if (signalPipe[0] >= 0)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
-        signalPipe[0] = signalPipe[1] = -1;
-        return;
-    }
+    // The handlers first: a signal that comes before the descriptor exists still sets the flag.
     struct sigaction action = {};
     action.sa_handler = onTerminateSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : TerminateSignals)
         sigaction(sig, &action, nullptr);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
+        // Nothing could wake the event loop: the signals end the program as they would by default.
+        signalPipe[0] = signalPipe[1] = -1;
+        action.sa_handler = SIG_DFL;
+        for (int sig : TerminateSignals)
+            sigaction(sig, &action, nullptr);
+    }
 }
 
 bool terminateSignalled()

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -47,6 +48,35 @@ Choice platformChoice(int argc, char** argv)
     return choice;
 }
 
+// Connects and disconnects. A server that refuses the client says why, and
+// libxcb writes that reason straight to stderr; it is taken from there into the
+// one line the program prints instead.
+int tryConnect(const std::string& display, std::string& refusal)
+{
+    int pipe[2];
+    const int savedStderr = ::dup(STDERR_FILENO);
+    const bool captured = savedStderr >= 0 && ::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    if (captured)
+        ::dup2(pipe[1], STDERR_FILENO);
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (captured) {
+        ::dup2(savedStderr, STDERR_FILENO);
+        char text[512]; // a server's reason is at most 255 bytes
+        const ssize_t n = ::read(pipe[0], text, sizeof text);
+        if (n > 0)
+            refusal.assign(text, size_t(n));
+        while (!refusal.empty() && (refusal.back() == '\n' || refusal.back() == ' '))
+            refusal.pop_back();
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
+    if (savedStderr >= 0)
+        ::close(savedStderr);
+    return error;
+}
+
 } // namespace
 
 std::string displayProblem(int argc, char** argv)
@@ -60,13 +90,14 @@ std::string displayProblem(int argc, char** argv)
     const std::string display(choice.display.empty() ? env("DISPLAY") : choice.display);
     if (display.empty())
         return std::string("korvalin: no X display: DISPLAY is not set; ") + HowToGetOne;
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
+    std::string refusal;
+    const int error = tryConnect(display, refusal);
     if (error == 0)
         return {};
     std::string reason = "no X server answers there, or it refused the connection (check DISPLAY and XAUTHORITY)";
-    if (error == XCB_CONN_CLOSED_PARSE_ERR)
+    if (!refusal.empty())
+        reason = "the server refused the connection (\"" + refusal + "\"; check XAUTHORITY)";
+    else if (error == XCB_CONN_CLOSED_PARSE_ERR)
         reason = "not a display name";
     else if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
         reason = "the server has no such screen";

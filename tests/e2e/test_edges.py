@@ -32,7 +32,8 @@ END_TIMEOUT = 15.0  # a hang bound for a failing start or a close, not a speed g
 
 NO_DISPLAY = r'^korvalin: no X display: DISPLAY is not set; start KORVALIN from a desktop session'
 CANNOT_OPEN = r'^korvalin: cannot open the X display "{display}": '
-REFUSED = CANNOT_OPEN + r"no X server answers there, or it refused the connection \(check DISPLAY and XAUTHORITY\)"
+NO_SERVER = CANNOT_OPEN + r"no X server answers there, or it refused the connection \(check DISPLAY and XAUTHORITY\)"
+REFUSED = CANNOT_OPEN + r'the server refused the connection \("Authorization required[^"]*"; check XAUTHORITY\)'
 NO_SCREEN = r'^korvalin: the window system "linuxfb" has no screen to show the window on$'
 
 
@@ -52,14 +53,11 @@ ROWS = [
     # Failed before: aborted with status 134 and a core, or crashed, or hung, or was killed.
     row("DISPLAY unset", "fails", unset=["DISPLAY"], display="none", line=NO_DISPLAY),
     row("DISPLAY empty", "fails", env={"DISPLAY": ""}, display="none", line=NO_DISPLAY),
-    row("DISPLAY with no server", "fails", display="free", line=REFUSED),
+    row("DISPLAY with no server", "fails", display="free", line=NO_SERVER),
     row("DISPLAY not a display name", "fails", env={"DISPLAY": ":abc"}, display="none",
         line=CANNOT_OPEN.replace("{display}", ":abc") + "not a display name"),
-    # libxcb prints the server's reason ("Authorization required ...") first.
-    row("XAUTHORITY wrong", "fails", env={"XAUTHORITY": "{tmp}/no-such-file"}, display="auth", line=REFUSED,
-        only_line=False),
-    row("XAUTHORITY unset, no cookie in HOME", "fails", unset=["XAUTHORITY"], display="auth", line=REFUSED,
-        only_line=False),
+    row("XAUTHORITY wrong", "fails", env={"XAUTHORITY": "{tmp}/no-such-file"}, display="auth", line=REFUSED),
+    row("XAUTHORITY unset, no cookie in HOME", "fails", unset=["XAUTHORITY"], display="auth", line=REFUSED),
     row("stderr closed, a start-up warning", env={"QT_STYLE_OVERRIDE": "bogus"}, fds="stderr-closed"),
     row("every standard descriptor closed, a start-up warning", env={"QT_STYLE_OVERRIDE": "bogus"},
         fds="all-closed"),

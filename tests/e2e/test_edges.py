@@ -63,7 +63,7 @@ ROWS = [
         fds="all-closed"),
     row("stderr a pipe nobody reads, a start-up warning", env={"QT_STYLE_OVERRIDE": "bogus"},
         fds="stderr-dead-pipe"),
-    row("SIGTERM 0 to 46 ms after exec", deed="early-sigterm"),
+    row("SIGTERM from 0 ms after exec on", deed="early-sigterm"),
     row("linuxfb without a framebuffer", "fails", env={"QT_QPA_PLATFORM": "linuxfb:fb=/nonexistent/fb0"},
         display="none", line=NO_SCREEN, only_line=False),
     row("QT_SCALE_FACTOR 45", env={"QT_SCALE_FACTOR": "45"}),
@@ -249,29 +249,30 @@ def _has_socket(pid):
 
 
 def _early_sigterm(program, tmp, env, args):
-    """SIGTERM 0 to 46 ms after exec: the program must end with 0 whenever it has begun to run.
+    """SIGTERM 0, 3, 6 ... ms after exec: the program must end with 0 whenever it has begun to run.
 
-    While the dynamic loader maps the libraries (some 10 ms) none of the program's
-    code has run and the signal kills it, as it kills any program then. The first
-    thing the program does is catch the signals and open a socket pair; a process
-    that holds a socket when the signal is sent must therefore end with 0.
+    While the dynamic loader maps the libraries (10 ms and more) none of the
+    program's code has run and the signal kills it, as it kills any program then.
+    The first thing the program does is catch the signals and open a socket pair;
+    a process that holds a socket when the signal is sent must therefore end with
+    0. The delays grow until ten signals have come that late.
     """
-    caught, bad = 0, []
-    for delay_ms in range(0, 48, 2):
+    caught, bad, delay_ms = 0, [], 0
+    while caught < 10:
+        if delay_ms > 500:
+            raise AssertionError(f"only {caught} signals came once the program ran, up to {delay_ms} ms")
         proc = subprocess.Popen([program, *args], env=env, cwd=os.path.join(tmp, "cwd"), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(delay_ms / 1000)
         running = _has_socket(proc.pid)
         proc.send_signal(signal.SIGTERM)
         status = _wait_exit(proc, f"SIGTERM {delay_ms} ms after exec")
-        if running:
-            caught += 1
+        caught += running
         if status != 0 and (running or status != -signal.SIGTERM):
             bad.append((delay_ms, status))
+        delay_ms += 3
     if bad:
         raise AssertionError(f"ended with (ms after exec, status) {bad}, not 0")
-    if caught < 5:
-        raise AssertionError(f"only {caught} of 24 signals came once the program ran: the row tests too little")
 
 
 def run_row(case, program):

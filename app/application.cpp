@@ -3,6 +3,7 @@
 #include "activationrule.h"
 #include "blockedclose.h"
 #include "noticebox.h"
+#include "processguards.h"
 #include "titles.h"
 
 #include <QCloseEvent>
@@ -10,27 +11,10 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <exception>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace korvalin {
-
-namespace {
-
-// Signal handlers may only write to a descriptor; the event loop reads the other end.
-int signalPipe[2] = {-1, -1};
-
-extern "C" void onTerminateSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_title(applicationTitle())
 {
@@ -39,25 +23,25 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
     // No setApplicationDisplayName: Qt would append it to every window title.
     // Only the main window's close ends the program, not the last box closing.
     setQuitOnLastWindowClosed(false);
+    // The window is laid out in pixels from the left and its texts are shown as
+    // given: a right-to-left layout asked for (-reverse) would put trailing
+    // punctuation in front ("!?!? CIK POGODI"). Right-to-left text typed into a
+    // cell still reads right to left within itself.
+    setLayoutDirection(Qt::LeftToRight);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
-        m_signalNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-        connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+    guardProcess();
+    if (const int fd = terminateSignalDescriptor(); fd >= 0) {
+        m_signalNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_signalNotifier, &QSocketNotifier::activated, this, [this, fd] {
             char buffer[16];
-            while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+            while (::read(fd, buffer, sizeof buffer) > 0) {
             }
             requestTerminate();
         });
-        struct sigaction action = {};
-        action.sa_handler = onTerminateSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int sig : {SIGTERM, SIGINT, SIGHUP})
-            sigaction(sig, &action, nullptr);
     }
-    // A write to an X server that has died then fails with EPIPE, and Qt ends the
-    // program with status 1, instead of the signal killing it on some runs.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A signal that came before this object existed is a request all the same.
+    if (terminateSignalled())
+        m_terminate = true;
 
     // Log-off through the session manager: agree at once and end.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { requestTerminate(); });
@@ -65,16 +49,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 
 Application::~Application()
 {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &action, nullptr);
     delete m_signalNotifier;
-    for (int& fd : signalPipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    releaseTerminateSignals();
 }
 
 void Application::setMainWindow(QWidget* window, std::function<void()> onActivate)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace korvalin {
@@ -17,6 +18,17 @@ namespace {
 bool whole(qreal v)
 {
     return v == std::floor(v);
+}
+
+// Whether a copy into the widget's window stays within what Qt's raster engine
+// can address: its image blits compute offsets into the target in 32 bits, and
+// a window image of 2 GiB or more (QT_SCALE_FACTOR 45 and above on this window)
+// makes them wrap and write outside it. Stroking the frame takes another path.
+bool windowImageAddressable(const QWidget* widget, qreal dpr)
+{
+    const QSize window = widget->window()->size();
+    const qreal bytes = std::ceil(window.width() * dpr) * std::ceil(window.height() * dpr) * 4;
+    return bytes < qreal(std::numeric_limits<int>::max());
 }
 
 // The solid colour the parent fills its background with, if it fills it with one.
@@ -69,10 +81,13 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
     if (opaque != (m_cacheable && behind.has_value()))
         markOpaque(widget, !opaque);
     const std::optional<QColor> corners = opaque ? behind : std::nullopt;
-    if (!m_cacheable || frame->palette.base().style() != Qt::SolidPattern) {
+    const auto drawDirectly = [&] {
         if (corners)
             painter->fillRect(frame->rect, *corners);
-        return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    };
+    if (!m_cacheable || frame->palette.base().style() != Qt::SolidPattern) {
+        return drawDirectly();
     }
 
     // The copy is exact only where the frame's corner falls on a whole device pixel.
@@ -81,10 +96,8 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
     const QPointF corner = device.map(QPointF(frame->rect.topLeft()));
     if (device.type() > QTransform::TxScale || device.m11() != dpr || device.m22() != dpr || !whole(dpr) ||
         !whole(corner.x()) || !whole(corner.y()) || painter->opacity() != 1.0 ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
-        if (corners)
-            painter->fillRect(frame->rect, *corners);
-        return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || !windowImageAddressable(widget, dpr)) {
+        return drawDirectly();
     }
 
     const QPalette& pal = frame->palette;
@@ -102,6 +115,8 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
         if (m_frames.size() >= 16)
             m_frames.clear(); // the colours keep changing: start afresh rather than grow
         QPixmap pixmap(frame->rect.size() * dpr);
+        if (pixmap.isNull()) // too big to allocate
+            return drawDirectly();
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(corners ? *corners : QColor(Qt::transparent));
         QStyleOptionFrame at = *frame;

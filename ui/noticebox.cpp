@@ -19,10 +19,14 @@
 namespace korvalin {
 
 namespace {
+// Without a screen (a platform that has none, or every monitor unplugged) the
+// text wraps as on the smallest common screen, 640 pixels wide.
+constexpr int NoScreenHalfWidth = 320;
+
 int halfScreenWidth(const QWidget* owner)
 {
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    return screen->geometry().width() / 2;
+    return screen ? screen->geometry().width() / 2 : NoScreenHalfWidth;
 }
 
 std::unique_ptr<NoticeBox> buildNotice(const QString& title, const QString& text, QWidget* owner)

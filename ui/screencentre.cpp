@@ -11,9 +11,12 @@ namespace korvalin {
 
 namespace {
 
+// Where the window goes; where it already is when there is no screen to centre on.
 QPoint centredPosition(const QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->pos();
     const QRect area = screen->geometry();
     const QSize frame = window->frameGeometry().size();
     const QSize outer(std::max(frame.width(), window->width()), std::max(frame.height(), window->height()));

@@ -7,15 +7,8 @@ build=$(cd "$1" && pwd)
 out=$(mktemp -d "$build/deb-check.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
-(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
-    cat "$out/cpack.log"
-    echo "FAIL: cpack -G DEB"
-    exit 1
-}
-shopt -s nullglob
-debs=("$out"/korvalin_*.deb)
-[ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one korvalin_*.deb, found ${#debs[@]}"; exit 1; }
-deb=${debs[0]}
+. "$(dirname "$0")/makedeb.sh"
+make_deb "$build" "$out"
 
 status=0
 problem() { echo "FAIL: $*"; status=1; }

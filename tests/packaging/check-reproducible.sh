@@ -23,7 +23,7 @@ build() {
         cat "$dir/configure.log"
         return 1
     }
-    cmake --build "$dir/build" -j "$jobs" --target korvalin >"$dir/build.log" 2>&1 || {
+    cmake --build "$dir/build" -j "$jobs" >"$dir/build.log" 2>&1 || {
         cat "$dir/build.log"
         return 1
     }

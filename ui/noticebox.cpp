@@ -54,11 +54,14 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
 
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
+    // The program is ending: a box would only flash up and close again, and a
+    // window manager that places new windows by hand would wait for the user.
+    // The caller goes on as after a cancel.
+    if (shell.terminateRequested())
+        return;
     NoticeBox box(shell.title(), fromWindows1250(text), owner);
     box.adjustSize();
     centreOnScreenOnce(&box);
-    if (shell.terminateRequested())
-        QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
     box.exec();
 }
 

@@ -27,8 +27,8 @@ private:
 };
 
 // Shows an 8-bit text in a box owned by the main window and returns when the
-// box has been closed in any way, or at once after one event once the shell
-// has been asked to terminate.
+// box has been closed in any way; once the shell has been asked to terminate,
+// returns at once without showing a box.
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
 
 } // namespace korvalin

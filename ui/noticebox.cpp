@@ -52,6 +52,20 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     m_ok->setFocus();
 }
 
+void NoticeBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Window managers focus a new modal box themselves; without one nobody does.
+    if (m_takesFocus)
+        activateWindow();
+}
+
+void NoticeBox::done(int result)
+{
+    m_closedWithFocus = isActiveWindow();
+    QDialog::done(result);
+}
+
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
     // The program is ending: a box would only flash up and close again, and a
@@ -62,7 +76,13 @@ void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& t
     NoticeBox box(shell.title(), fromWindows1250(text), owner);
     box.adjustSize();
     centreOnScreenOnce(&box);
+    // A program the user has left keeps its hands off the focus.
+    box.setTakesFocus(QGuiApplication::applicationState() == Qt::ApplicationActive);
     box.exec();
+    // Not every desktop hands the focus back to the main window when a box
+    // closes; with no window manager nobody does.
+    if (box.closedWithFocus() && owner && owner->isVisible())
+        owner->window()->activateWindow();
 }
 
 } // namespace korvalin

@@ -21,7 +21,19 @@ public:
     NoticeText* textBlock() const { return m_text; }
     QPushButton* okButton() const { return m_ok; }
 
+    // Whether the box asks for the keyboard focus when it is shown.
+    void setTakesFocus(bool takes) { m_takesFocus = takes; }
+    // Whether the box held the keyboard focus when it was closed.
+    bool closedWithFocus() const { return m_closedWithFocus; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_takesFocus = false;
+    bool m_closedWithFocus = false;
     NoticeText* m_text;
     QPushButton* m_ok;
 };

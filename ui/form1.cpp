@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "form1layout.h"
 #include "labelsize.h"
+#include "nomaximise.h"
 #include "noticebox.h"
 #include "screencentre.h"
 #include "titles.h"
@@ -48,6 +49,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);
+    refuseMaximising(this);
 
     installFontSubstitutes();
     setFont(windowFont());

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "cp1250.h"
+#include "notaskbarentry.h"
 #include "noticetext.h"
 #include "screencentre.h"
 #include "shellservices.h"
@@ -54,6 +55,10 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
 
 void NoticeBox::showEvent(QShowEvent* event)
 {
+    // Qt sends this before it maps the window: the last moment a window manager
+    // still reads the state from the window. Being transient is not enough for
+    // every one of them.
+    askForNoTaskbarEntry(windowHandle());
     QDialog::showEvent(event);
     // Window managers focus a new modal box themselves; without one nobody does.
     if (m_takesFocus)

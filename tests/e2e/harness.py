@@ -607,8 +607,15 @@ class Notice:
 
     def wait_focused(self):
         """Waits until the notice holds the keyboard focus, so keys go to it."""
-        wait_until(lambda: self.program.session.active_window() == self.window and self.ok_button().focused,
-                   ACTION_TIMEOUT, f"the notice {self.text!r} to take the keyboard focus")
+        session = self.program.session
+        try:
+            wait_until(lambda: session.active_window() == self.window and self.ok_button().focused,
+                       ACTION_TIMEOUT, f"the notice {self.text!r} to take the keyboard focus")
+        except WaitTimeout as e:
+            raise WaitTimeout(f"{e}; the active window is {session.active_window()} (the notice is {self.window}, "
+                              f"the program's windows {self.program.windows()}, "
+                              f"the X input focus on {session.input_focus()}), "
+                              f"its button {'has' if self.ok_button().focused else 'has not'} the focus") from None
 
     def close(self, way):
         """Closes the notice the way a user does, and waits until it is gone.
@@ -932,13 +939,25 @@ class Program:
         return previous
 
 
+# The window managers a session can run, each with its default configuration
+# (openbox with the committed one), started as a desktop session starts them.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--sm-disable"],
+    "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
+    "fvwm": ["fvwm", "-s"],
+}
+
+
 class Session:
-    """A private X server with openbox on it (or no window manager at all), and the programs started there."""
+    """A private X server with a window manager on it (or none at all), and the programs started there."""
 
     def __init__(self, program_path=None, screen=SCREEN, window_manager="openbox"):
         self.program_path = program_path or os.environ.get("KORVALIN_PROGRAM")
         self.screen = screen
-        self.window_manager = window_manager  # "openbox", or None for a bare X server
+        self.window_manager = window_manager  # a key of WINDOW_MANAGERS, or None for a bare X server
         self._x = None
         self.tmp = None
         self.display = None
@@ -985,9 +1004,20 @@ class Session:
         if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
 
-        if self.window_manager == "openbox":
-            self._spawn("openbox", ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"], self.env)
-            wait_until(self._wm_up, STARTUP_TIMEOUT, "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)")
+        if self.window_manager:
+            command = WINDOW_MANAGERS[self.window_manager]
+            if not shutil.which(command[0]):
+                raise RuntimeError(f"{command[0]} is not installed: run script/bootstrap")
+            if self.window_manager == "fluxbox":
+                # Its default style sets a wallpaper through fbsetbg, which on a machine
+                # without a wallpaper setter opens an error box that takes the focus at
+                # some moment of the test. The style overlay leaves the background alone.
+                os.makedirs(os.path.join(self.env["HOME"], ".fluxbox"))
+                with open(os.path.join(self.env["HOME"], ".fluxbox", "overlay"), "w") as overlay:
+                    overlay.write("background: none\n")
+            self._spawn(self.window_manager, command, self.env)
+            wait_until(self._wm_up, STARTUP_TIMEOUT,
+                       f"{self.window_manager} to manage the screen (_NET_SUPPORTING_WM_CHECK)")
 
     def _start_xvfb(self):
         """Starts Xvfb on a free display and returns its name once it accepts clients.
@@ -1141,15 +1171,23 @@ class Session:
 
     def _mapped_top_levels(self):
         from Xlib import X
-        x = self.x_connection()
-        pid = x.intern_atom("_NET_WM_PID")
         out = []
-        for child in x.screen().root.query_tree().children:
+        for child in self.x_connection().screen().root.query_tree().children:
             with contextlib.suppress(Exception):
-                if (child.get_attributes().map_state == X.IsViewable
-                        and child.get_full_property(pid, X.AnyPropertyType) is not None):
+                attributes = child.get_attributes()
+                if attributes.map_state == X.IsViewable and not attributes.override_redirect:
                     out.append(child.id)
         return out
+
+    def delete_window(self, window):
+        """Sends the window WM_DELETE_WINDOW, as a window manager does for its close button."""
+        from Xlib import X
+        from Xlib.protocol import event
+        x = self.x_connection()
+        protocols, delete = x.intern_atom("WM_PROTOCOLS"), x.intern_atom("WM_DELETE_WINDOW")
+        target = x.create_resource_object("window", window.id)
+        target.send_event(event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        x.flush()
 
     def watch_top_levels(self):
         """Starts recording the windows that are created or mapped on the root window; see TopLevelWatcher."""
@@ -1274,7 +1312,7 @@ class SessionTestCase(unittest.TestCase):
 
     # Bounds one test as a whole, so that a hang fails the test and its session is stopped.
     test_budget = 120
-    # The session's window manager: "openbox", or None for a bare X server.
+    # The session's window manager: a key of WINDOW_MANAGERS, or None for a bare X server.
     window_manager = "openbox"
 
     def run(self, result=None):

@@ -2,10 +2,12 @@
 #include "application.h"
 #include "clockrandom.h"
 #include "form1.h"
+#include "platformchoice.h"
 #include "trick.h"
 
 int main(int argc, char** argv)
 {
+    korvalin::preferX11WhereOffered();
     korvalin::Application app(argc, argv);
     korvalin::ClockRandom random;
     korvalin::Trick trick(random);

@@ -945,6 +945,7 @@ WINDOW_MANAGERS = {
     "openbox": ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["metacity", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
     "fvwm": ["fvwm", "-s"],

@@ -6,6 +6,7 @@ run goes through every check in turn, as a user would in one sitting.
 """
 
 import os
+import re
 
 import harness
 
@@ -34,6 +35,23 @@ class Desktop(harness.SessionTestCase):
         lxpanel list it as an entry of its own.
         """
         return [w for w in self.program.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.state()]
+
+    def own_taskbar_entries(self):
+        """How many entries icewm's own task bar shows: it gives each task button a child window of its "TaskPane"."""
+        tree = harness._run(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
+        lines = tree.splitlines()
+        for i, line in enumerate(lines):
+            if '"TaskPane"' in line:
+                indent = len(line) - len(line.lstrip())
+                buttons = 0
+                for below in lines[i + 1:]:
+                    depth = len(below) - len(below.lstrip())
+                    if below.strip() and depth <= indent:
+                        break
+                    if re.match(r"\s+0x[0-9a-f]+ ", below) and depth == indent + 3:
+                        buttons += 1
+                return buttons
+        raise AssertionError("icewm shows no task bar")
 
     def stacking(self):
         if BARE:
@@ -71,6 +89,10 @@ class Desktop(harness.SessionTestCase):
 
         # One task bar entry while a notice is open: the notice asks for none of its own.
         if not BARE:
+            if DESKTOP == "icewm":
+                # The notice holds the focus, so icewm has taken it in; the main window's button is there.
+                own = harness.wait_until(self.own_taskbar_entries, harness.ACTION_TIMEOUT, "icewm's task buttons")
+                self.assertEqual(own, 1, f"{DESKTOP}'s own task bar shows {own} entries while a notice is open")
             self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
             self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
                             f"the notice's state is {notice.window.state()}")

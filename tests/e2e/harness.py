@@ -946,6 +946,7 @@ WINDOW_MANAGERS = {
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "metacity": ["metacity", "--sm-disable"],
     "mutter": ["mutter", "--x11", "--sm-disable"],
+    "kwin_x11": ["kwin_x11"],
     "icewm": ["icewm"],
     "fluxbox": ["fluxbox"],
     "fvwm": ["fvwm", "-s"],

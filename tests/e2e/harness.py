@@ -1326,11 +1326,14 @@ class SessionTestCase(unittest.TestCase):
         return bool(result) and any(test is self for test, _ in result.failures + result.errors)
 
     def setUp(self):
-        self.session = Session(window_manager=self.window_manager)
+        self.session = self.make_session()
         self.addCleanup(self._finish)
         self.session.start()
         signal.signal(signal.SIGALRM, self._out_of_time)
         signal.alarm(self.test_budget)
+
+    def make_session(self):
+        return Session(window_manager=self.window_manager)
 
     def _out_of_time(self, signum, frame):
         raise WaitTimeout(f"the test ran longer than {self.test_budget} s")

@@ -9,6 +9,7 @@ shows no client another client's windows.
 
 import os
 import signal
+import time
 
 import harness
 
@@ -52,6 +53,17 @@ class WaylandProgram(harness.Program):
             raise harness.WaitTimeout(
                 f"{e}; open is {harness.Notice(self, None, dialog).text if dialog else 'no notice'!r}"
                 f"{', its button unfocused' if dialog else ''}") from None
+
+    def _dialog_widget(self):
+        # Read over the bus alone, a box can go away between listing it and reading
+        # it; once gone it is gone, so the read is tried again.
+        from gi.repository import GLib
+        for _ in range(20):
+            try:
+                return super()._dialog_widget()
+            except GLib.GError:
+                time.sleep(0.05)
+        return super()._dialog_widget()
 
     def assert_no_dialog(self, why):
         harness.assert_stays(lambda: self._dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)

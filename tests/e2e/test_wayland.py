@@ -40,12 +40,17 @@ class WestonSession(harness.Session):
 class WaylandProgram(harness.Program):
     def wait_dialog(self, text, timeout=harness.ACTION_TIMEOUT):
         """Waits for the open notice with this text to hold the keyboard focus on its button; returns it."""
+        from gi.repository import GLib
+
         def focused():
-            dialog = self._dialog_widget()
-            if dialog is None:
-                return None
-            notice = harness.Notice(self, None, dialog)
-            return notice if notice.text == text and notice.ok_button().focused else None
+            try:
+                dialog = self._dialog_widget()
+                if dialog is None:
+                    return None
+                notice = harness.Notice(self, None, dialog)
+                return notice if notice.text == text and notice.ok_button().focused else None
+            except GLib.GError:
+                return None  # the box closing as it is read: the next look sees the next one
         try:
             return harness.wait_until(focused, timeout, f"the notice {text!r} with the focus on its button")
         except harness.WaitTimeout as e:
@@ -56,7 +61,7 @@ class WaylandProgram(harness.Program):
 
     def _dialog_widget(self):
         # Read over the bus alone, a box can go away between listing it and reading
-        # it; once gone it is gone, so the read is tried again.
+        # it; the read is tried again.
         from gi.repository import GLib
         for _ in range(20):
             try:

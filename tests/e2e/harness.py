@@ -625,6 +625,8 @@ class Notice:
         bar) or "alt+f4".
         """
         session = self.program.session
+        # Read now: once the box has closed its text is no longer on the bus.
+        text = self.text
         if way in ("enter", "escape", "space", "alt+f4"):
             self.wait_focused()
             session.key({"enter": "Return", "escape": "Escape", "space": "space", "alt+f4": "alt+F4"}[way])
@@ -640,17 +642,17 @@ class Notice:
             # ignores the request stays open after the second press too and fails.
             try:
                 wait_until(lambda: self.window not in self.program.notice_windows(), WM_RETRY_AFTER,
-                           f"the notice {self.text!r} to close")
+                           f"the notice {text!r} to close")
                 return
             except WaitTimeout:
-                print(f"e2e: Alt+F4 left the notice {self.text!r} open; pressing it once more", file=sys.stderr)
+                print(f"e2e: Alt+F4 left the notice {text!r} open; pressing it once more", file=sys.stderr)
                 self.wait_focused()
                 session.key("alt+F4")
-        self.wait_closed()
+        self.wait_closed(text)
 
-    def wait_closed(self):
+    def wait_closed(self, text):
         wait_until(lambda: self.window not in self.program.notice_windows(), ACTION_TIMEOUT,
-                   f"the notice {self.text!r} to close")
+                   f"the notice {text!r} to close")
 
 
 class Program:

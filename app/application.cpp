@@ -91,6 +91,13 @@ void Application::runEventLoop()
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_mainWindow && event->type() == QEvent::Show && !m_askedForFocus && !m_mainWindow->isMinimized()) {
+        // A program the user starts asks for the focus once: with no window
+        // manager, or one that leaves new windows unfocused, nothing else gives
+        // it, and the first trick waits for the first focus.
+        m_askedForFocus = true;
+        m_mainWindow->activateWindow();
+    }
     if (watched == m_mainWindow && event->type() == QEvent::Close) {
         // The main window closes without asking; closing it ends the program.
         event->accept();

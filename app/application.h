@@ -53,6 +53,7 @@ private:
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;
+    bool m_askedForFocus = false;
 };
 
 } // namespace korvalin

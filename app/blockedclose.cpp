@@ -1,27 +1,14 @@
 #include "blockedclose.h"
 
+#include "x11atom.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 namespace korvalin {
-
-namespace {
-std::uint32_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return 0;
-    const std::uint32_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-} // namespace
 
 BlockedCloseWatcher::BlockedCloseWatcher(QWidget* mainWindow, std::function<void()> onClose)
     : m_mainWindow(mainWindow), m_onClose(std::move(onClose))
@@ -29,8 +16,8 @@ BlockedCloseWatcher::BlockedCloseWatcher(QWidget* mainWindow, std::function<void
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return;
-    m_wmProtocols = internAtom(x11->connection(), "WM_PROTOCOLS");
-    m_wmDeleteWindow = internAtom(x11->connection(), "WM_DELETE_WINDOW");
+    m_wmProtocols = internX11Atom(x11->connection(), "WM_PROTOCOLS");
+    m_wmDeleteWindow = internX11Atom(x11->connection(), "WM_DELETE_WINDOW");
     qApp->installNativeEventFilter(this);
 }
 

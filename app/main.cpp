@@ -3,6 +3,7 @@
 #include "clockrandom.h"
 #include "displaycheck.h"
 #include "form1.h"
+#include "platformchoice.h"
 #include "processguards.h"
 #include "trick.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     korvalin::guardProcess();
+    korvalin::preferX11WhereOffered();
     // A program that cannot start says why, in one line, and ends with status 1.
     if (const std::string problem = korvalin::displayProblem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());

@@ -35,6 +35,18 @@ struct Owner : QWidget {
     int clicks = 0;
 };
 
+// Counts the dialogs that are shown anywhere in the application.
+struct ShowCounter : QObject {
+    ShowCounter() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            ++dialogs;
+        return false;
+    }
+    int dialogs = 0;
+};
+
 int halfScreen()
 {
     return QGuiApplication::primaryScreen()->geometry().width() / 2;
@@ -54,7 +66,7 @@ private slots:
     void everyWayOfClosingReturns();
     void threeNoticesInARow();
     void ownerTakesNoInputAndGetsItsFocusBack();
-    void terminateRequestClosesAfterOneEvent();
+    void terminateRequestShowsNoBox();
     void preparedBoxShownOnlyForItsNotice_data();
     void preparedBoxShownOnlyForItsNotice();
     void preparedBoxGoesWithItsOwner();
@@ -269,15 +281,18 @@ void TestNoticeBox::ownerTakesNoInputAndGetsItsFocusBack()
     QCOMPARE(owner.clicks, 1);
 }
 
-void TestNoticeBox::terminateRequestClosesAfterOneEvent()
+void TestNoticeBox::terminateRequestShowsNoBox()
 {
     Owner owner;
     owner.show();
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
     shell.terminate = true;
+    ShowCounter shows;
     for (int i = 0; i < 3; ++i)
         ShowNotice(shell, &owner, "closes by itself");
+    QCOMPARE(shows.dialogs, 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+    QVERIFY(owner.isEnabled());
 }
 
 void TestNoticeBox::preparedBoxShownOnlyForItsNotice_data()

@@ -6,6 +6,8 @@
 #include "cp1250.h"
 #include "fonts.h"
 #include "form1layout.h"
+#include "labelsize.h"
+#include "nomaximise.h"
 #include "noticebox.h"
 #include "onelinelabel.h"
 #include "screencentre.h"
@@ -48,6 +50,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);
+    refuseMaximising(this);
 
     installFontSubstitutes();
     setFont(windowFont());

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "cp1250.h"
+#include "notaskbarentry.h"
 #include "noticetext.h"
 #include "screencentre.h"
 #include "shellservices.h"
@@ -70,6 +71,24 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     m_ok->setFocus();
 }
 
+void NoticeBox::showEvent(QShowEvent* event)
+{
+    // Qt sends this before it maps the window: the last moment a window manager
+    // still reads the state from the window. Being transient is not enough for
+    // every one of them.
+    askForNoTaskbarEntry(windowHandle());
+    QDialog::showEvent(event);
+    // Window managers focus a new modal box themselves; without one nobody does.
+    if (m_takesFocus)
+        activateWindow();
+}
+
+void NoticeBox::done(int result)
+{
+    m_closedWithFocus = isActiveWindow();
+    QDialog::done(result);
+}
+
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
 {
     showNoticeText(shell, owner, fromWindows1250(text));
@@ -77,14 +96,23 @@ void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& t
 
 void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text)
 {
+    // The program is ending: a box would only flash up and close again, and a
+    // window manager that places new windows by hand would wait for the user.
+    // The caller goes on as after a cancel.
+    if (shell.terminateRequested())
+        return;
     const QString title = shell.title();
     std::unique_ptr<NoticeBox> box(prepared.data());
     prepared = nullptr;
     if (!box || box->parentWidget() != owner || box->windowTitle() != title || box->textBlock()->text() != text)
         box = buildNotice(title, text, owner);
-    if (shell.terminateRequested())
-        QMetaObject::invokeMethod(box.get(), &QDialog::reject, Qt::QueuedConnection);
+    // A program the user has left keeps its hands off the focus.
+    box->setTakesFocus(QGuiApplication::applicationState() == Qt::ApplicationActive);
     box->exec();
+    // Not every desktop hands the focus back to the main window when a box
+    // closes; with no window manager nobody does.
+    if (box->closedWithFocus() && owner && owner->isVisible())
+        owner->window()->activateWindow();
 }
 
 void PrepareNotice(const ShellServices& shell, QWidget* owner, const std::string& text)

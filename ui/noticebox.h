@@ -21,14 +21,26 @@ public:
     NoticeText* textBlock() const { return m_text; }
     QPushButton* okButton() const { return m_ok; }
 
+    // Whether the box asks for the keyboard focus when it is shown.
+    void setTakesFocus(bool takes) { m_takesFocus = takes; }
+    // Whether the box held the keyboard focus when it was closed.
+    bool closedWithFocus() const { return m_closedWithFocus; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_takesFocus = false;
+    bool m_closedWithFocus = false;
     NoticeText* m_text;
     QPushButton* m_ok;
 };
 
 // Shows an 8-bit text in a box owned by the main window and returns when the
-// box has been closed in any way, or at once after one event once the shell
-// has been asked to terminate.
+// box has been closed in any way; once the shell has been asked to terminate,
+// returns at once without showing a box.
 void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
 // The same for a text that is characters already (a failure's own text), shown as it is.
 void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text);

@@ -2,7 +2,7 @@
 
 A Session owns a private X server (Xvfb, on a display that the server's own
 lock file shows to be free) with openbox on it, configured by openbox-rc.xml
-next to this file. Session.launch() starts the built binary there with Qt's
+next to this file, or with no window manager at all. Session.launch() starts the built binary there with Qt's
 accessibility on, as a Program, which is read three ways: X window properties
 (xprop, xwininfo, wmctrl), the accessibility bus (pyatspi) and screenshots
 (ImageMagick import). Input goes through XTest (xdotool). Everything a Session
@@ -16,16 +16,17 @@ dbus-run-session.
 The parts a test uses:
   Session        start/stop (or `with`), launch(), other_client(), key(), click(),
                  drag(), move_pointer(), screenshot(), active_window(),
-                 client_list(), wm_barrier()
+                 input_focus(), client_list(), wm_barrier(), watch_top_levels()
   Program        wait_notice(), assert_no_notice(), main_window(), windows(),
                  cell(n), cells(), cell_texts(), cell_images(), guess_button(),
                  again_button(), label_at(), focus_widget(), wait_focus(),
                  play_first_trick(), close_notices(), wait_dealt(),
-                 wait_painted_deal(), send_signal(), wait_exit()
+                 wait_painted_deal(), send_signal(), wait_exit(), output()
   Notice         text, title, window, ok_button(), close(way)
   Window         an X client window: title(), geometry(), frame_rect(), state(),
                  allowed_actions(), close_button(), iconify_button(), activate() ...
   Widget         an accessible object: role, name, text, extents(), focused
+  TopLevelWatcher  new top-level windows and focus changes, from X events
   SessionTestCase  a unittest base with a fresh Session per test
 Widgets of the main window are found by role and place (the cells by where
 they stand), so that they are found whatever accessible names they carry.
@@ -606,8 +607,15 @@ class Notice:
 
     def wait_focused(self):
         """Waits until the notice holds the keyboard focus, so keys go to it."""
-        wait_until(lambda: self.program.session.active_window() == self.window and self.ok_button().focused,
-                   ACTION_TIMEOUT, f"the notice {self.text!r} to take the keyboard focus")
+        session = self.program.session
+        try:
+            wait_until(lambda: session.active_window() == self.window and self.ok_button().focused,
+                       ACTION_TIMEOUT, f"the notice {self.text!r} to take the keyboard focus")
+        except WaitTimeout as e:
+            raise WaitTimeout(f"{e}; the active window is {session.active_window()} (the notice is {self.window}, "
+                              f"the program's windows {self.program.windows()}, "
+                              f"the X input focus on {session.input_focus()}), "
+                              f"its button {'has' if self.ok_button().focused else 'has not'} the focus") from None
 
     def close(self, way):
         """Closes the notice the way a user does, and waits until it is gone.
@@ -617,6 +625,8 @@ class Notice:
         bar) or "alt+f4".
         """
         session = self.program.session
+        # Read now: once the box has closed its text is no longer on the bus.
+        text = self.text
         if way in ("enter", "escape", "space", "alt+f4"):
             self.wait_focused()
             session.key({"enter": "Return", "escape": "Escape", "space": "space", "alt+f4": "alt+F4"}[way])
@@ -632,28 +642,28 @@ class Notice:
             # ignores the request stays open after the second press too and fails.
             try:
                 wait_until(lambda: self.window not in self.program.notice_windows(), WM_RETRY_AFTER,
-                           f"the notice {self.text!r} to close")
+                           f"the notice {text!r} to close")
                 return
             except WaitTimeout:
-                print(f"e2e: Alt+F4 left the notice {self.text!r} open; pressing it once more", file=sys.stderr)
+                print(f"e2e: Alt+F4 left the notice {text!r} open; pressing it once more", file=sys.stderr)
                 self.wait_focused()
                 session.key("alt+F4")
-        self.wait_closed()
+        self.wait_closed(text)
 
-    def wait_closed(self):
+    def wait_closed(self, text):
         wait_until(lambda: self.window not in self.program.notice_windows(), ACTION_TIMEOUT,
-                   f"the notice {self.text!r} to close")
+                   f"the notice {text!r} to close")
 
 
 class Program:
     """The program under test, started in a Session."""
 
-    def __init__(self, session, path, env):
+    def __init__(self, session, path, env, args=()):
         self.session = session
         self.path = path
         self.log = os.path.join(session.tmp, f"program-{len(session.programs)}.log")
         with open(self.log, "wb") as log:
-            self.proc = subprocess.Popen([path], env=env, stdout=log, stderr=subprocess.STDOUT,
+            self.proc = subprocess.Popen([path, *args], env=env, stdout=log, stderr=subprocess.STDOUT,
                                          stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         self.pid = self.proc.pid
         self._app = None
@@ -674,6 +684,11 @@ class Program:
 
     def send_signal(self, signum):
         self.proc.send_signal(signum)
+
+    def output(self):
+        """What the program has printed so far."""
+        with open(self.log, "rb") as log:
+            return log.read().decode(errors="replace")
 
     def stop(self):
         if self.running():
@@ -926,12 +941,28 @@ class Program:
         return previous
 
 
-class Session:
-    """A private X server with openbox on it, and the programs started there."""
+# The window managers a session can run, each with its default configuration
+# (openbox with the committed one), started as a desktop session starts them.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "metacity": ["metacity", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--sm-disable"],
+    "kwin_x11": ["kwin_x11"],
+    "icewm": ["icewm"],
+    "fluxbox": ["fluxbox"],
+    "fvwm": ["fvwm", "-s"],
+}
 
-    def __init__(self, program_path=None, screen=SCREEN):
+
+class Session:
+    """A private X server with a window manager on it (or none at all), and the programs started there."""
+
+    def __init__(self, program_path=None, screen=SCREEN, window_manager="openbox"):
         self.program_path = program_path or os.environ.get("KORVALIN_PROGRAM")
         self.screen = screen
+        self.window_manager = window_manager  # a key of WINDOW_MANAGERS, or None for a bare X server
+        self._x = None
         self.tmp = None
         self.display = None
         self.env = None
@@ -977,8 +1008,20 @@ class Session:
         if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
 
-        self._spawn("openbox", ["openbox", "--config-file", OPENBOX_RC, "--sm-disable"], self.env)
-        wait_until(self._wm_up, STARTUP_TIMEOUT, "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)")
+        if self.window_manager:
+            command = WINDOW_MANAGERS[self.window_manager]
+            if not shutil.which(command[0]):
+                raise RuntimeError(f"{command[0]} is not installed: run script/bootstrap")
+            if self.window_manager == "fluxbox":
+                # Its default style sets a wallpaper through fbsetbg, which on a machine
+                # without a wallpaper setter opens an error box that takes the focus at
+                # some moment of the test. The style overlay leaves the background alone.
+                os.makedirs(os.path.join(self.env["HOME"], ".fluxbox"))
+                with open(os.path.join(self.env["HOME"], ".fluxbox", "overlay"), "w") as overlay:
+                    overlay.write("background: none\n")
+            self._spawn(self.window_manager, command, self.env)
+            wait_until(self._wm_up, STARTUP_TIMEOUT,
+                       f"{self.window_manager} to manage the screen (_NET_SUPPORTING_WM_CHECK)")
 
     def _start_xvfb(self):
         """Starts Xvfb on a free display and returns its name once it accepts clients.
@@ -1025,6 +1068,10 @@ class Session:
     def stop(self):
         for program in self.programs:
             program.stop()
+        if self._x is not None:
+            with contextlib.suppress(Exception):
+                self._x.close()
+            self._x = None
         for proc in self._others:
             if proc.poll() is None:
                 proc.kill()
@@ -1061,13 +1108,13 @@ class Session:
 
     # -- programs
 
-    def launch(self, path=None):
+    def launch(self, path=None, args=()):
         """Starts the program with Qt's accessibility switched on (for this run only)."""
         path = path or self.program_path
         if not path or not os.access(path, os.X_OK):
             raise RuntimeError(f"the program to test is not built: {path!r}")
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        program = Program(self, path, env)
+        program = Program(self, path, env, args)
         self.programs.append(program)
         return program
 
@@ -1092,12 +1139,63 @@ class Session:
         return _parse_xprop(out.decode("utf-8", errors="replace"))
 
     def client_list(self, stacking=False):
+        """The client windows, from the window manager's list; with none, the mapped top levels of clients."""
+        if self.window_manager is None:
+            return [Window(self, i) for i in self._mapped_top_levels()]
         name = "_NET_CLIENT_LIST_STACKING" if stacking else "_NET_CLIENT_LIST"
         return [Window(self, i) for i in _ids(self.root_props(name).get(name))]
 
     def active_window(self):
+        """The window manager's active window; with none, the window that holds the X input focus."""
+        if self.window_manager is None:
+            return self.input_focus()
         ids = _ids(self.root_props("_NET_ACTIVE_WINDOW").get("_NET_ACTIVE_WINDOW"))
         return Window(self, ids[0]) if ids and ids[0] else None
+
+    def x_connection(self):
+        """A connection of the harness's own to the X server (python-xlib)."""
+        if self._x is None:
+            from Xlib import display
+            self._x = display.Display(self.display)
+        return self._x
+
+    def input_focus(self):
+        """The top-level window that holds the X input focus, or None (focus on nothing or the root)."""
+        from Xlib import X
+        x = self.x_connection()
+        focus = x.get_input_focus().focus
+        root = x.screen().root
+        if isinstance(focus, int) or focus == root:
+            return None
+        while True:
+            parent = focus.query_tree().parent
+            if parent == root or parent is None or isinstance(parent, int) or parent.id == X.NONE:
+                return Window(self, focus.id)
+            focus = parent
+
+    def _mapped_top_levels(self):
+        from Xlib import X
+        out = []
+        for child in self.x_connection().screen().root.query_tree().children:
+            with contextlib.suppress(Exception):
+                attributes = child.get_attributes()
+                if attributes.map_state == X.IsViewable and not attributes.override_redirect:
+                    out.append(child.id)
+        return out
+
+    def delete_window(self, window):
+        """Sends the window WM_DELETE_WINDOW, as a window manager does for its close button."""
+        from Xlib import X
+        from Xlib.protocol import event
+        x = self.x_connection()
+        protocols, delete = x.intern_atom("WM_PROTOCOLS"), x.intern_atom("WM_DELETE_WINDOW")
+        target = x.create_resource_object("window", window.id)
+        target.send_event(event.ClientMessage(window=target, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+        x.flush()
+
+    def watch_top_levels(self):
+        """Starts recording the windows that are created or mapped on the root window; see TopLevelWatcher."""
+        return TopLevelWatcher(self)
 
     def screenshot(self):
         return Image.from_ppm(_run(["import", "-window", "root", "-depth", "8", "ppm:-"], self.env))
@@ -1152,6 +1250,61 @@ class Session:
             self.xdotool("mouseup", button, *(["keyup", modifier] if modifier else []))
 
 
+class TopLevelWatcher:
+    """Records what happens to top-level windows from the moment it is made.
+
+    Its own X connection asks for the root window's substructure events (a new
+    top-level window: CreateNotify; one mapped without a window manager's frame:
+    MapNotify) and, for windows named in watch_focus(), their focus events.
+    """
+
+    def __init__(self, session):
+        from Xlib import X, display
+        self._X = X
+        self._x = display.Display(session.display)
+        self._x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self._x.sync()  # from here on every such event is queued for this connection
+        self.events = []  # (kind, window id, detail)
+
+    def watch_focus(self, window):
+        self._x.create_resource_object("window", window.id).change_attributes(event_mask=self._X.FocusChangeMask)
+        self._x.sync()
+
+    def poll(self):
+        """Takes in what has come; returns every event recorded so far."""
+        X = self._X
+        names = {X.CreateNotify: "created", X.MapNotify: "mapped", X.FocusIn: "focus-in", X.FocusOut: "focus-out"}
+        while self._x.pending_events():
+            event = self._x.next_event()
+            if event.type in (X.CreateNotify, X.MapNotify):
+                self.events.append((names[event.type], event.window.id, (event.width, event.height)
+                                    if event.type == X.CreateNotify else None))
+            elif event.type in (X.FocusIn, X.FocusOut) and event.mode == X.NotifyNormal:
+                self.events.append((names[event.type], event.window.id, event.detail))
+        return list(self.events)
+
+    def new_windows(self):
+        """The windows created or mapped on the root window so far, as (kind, id, size).
+
+        Qt ends its X connection by sending itself an event through a 1x1 window
+        that it never maps; such windows show nothing and are left out.
+        """
+        events = [e for e in self.poll() if e[0] in ("created", "mapped")]
+        mapped = {wid for kind, wid, _ in events if kind == "mapped"}
+        return [e for e in events if not (e[0] == "created" and e[2] == (1, 1) and e[1] not in mapped)]
+
+    def focus_ins(self, window):
+        """How often the window itself has taken the X input focus so far."""
+        X = self._X
+        return sum(1 for kind, wid, detail in self.poll()
+                   if kind == "focus-in" and wid == window.id
+                   and detail in (X.NotifyAncestor, X.NotifyInferior, X.NotifyNonlinear))
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self._x.close()
+
+
 # --------------------------------------------------------------------------
 # unittest glue.
 
@@ -1163,6 +1316,8 @@ class SessionTestCase(unittest.TestCase):
 
     # Bounds one test as a whole, so that a hang fails the test and its session is stopped.
     test_budget = 120
+    # The session's window manager: a key of WINDOW_MANAGERS, or None for a bare X server.
+    window_manager = "openbox"
 
     def run(self, result=None):
         self._result = result
@@ -1173,11 +1328,14 @@ class SessionTestCase(unittest.TestCase):
         return bool(result) and any(test is self for test, _ in result.failures + result.errors)
 
     def setUp(self):
-        self.session = Session()
+        self.session = self.make_session()
         self.addCleanup(self._finish)
         self.session.start()
         signal.signal(signal.SIGALRM, self._out_of_time)
         signal.alarm(self.test_budget)
+
+    def make_session(self):
+        return Session(window_manager=self.window_manager)
 
     def _out_of_time(self, signum, frame):
         raise WaitTimeout(f"the test ran longer than {self.test_budget} s")

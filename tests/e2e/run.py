@@ -20,9 +20,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built korvalin binary")
     parser.add_argument("--artifacts", help="where screenshots are saved")
+    parser.add_argument("--desktop", help="for test_desktops: a window manager of harness.WINDOW_MANAGERS, or none")
+    parser.add_argument("--stand-in", help="tst_terminate, whose --child mode stands in for the main window")
     parser.add_argument("tests", nargs="+", help="test modules, classes or methods")
     args = parser.parse_args()
     os.environ["KORVALIN_PROGRAM"] = os.path.abspath(args.program)
+    if args.desktop:
+        os.environ["KORVALIN_E2E_DESKTOP"] = args.desktop
+    if args.stand_in:
+        os.environ["KORVALIN_E2E_STAND_IN"] = os.path.abspath(args.stand_in)
     if args.artifacts:
         harness.ARTIFACTS = os.path.abspath(args.artifacts)
     suite = unittest.defaultTestLoader.loadTestsFromNames(args.tests)

@@ -54,6 +54,31 @@ class Ending(harness.SessionTestCase):
         session.key("alt+F4")
         self.assert_ends_cleanly(program, "Alt+F4 on the revealed window")
 
+    def test_closing_with_a_notice_open_shows_no_further_notice(self):
+        # The program, and a stand-in main window whose handler shows three notices
+        # in a row and says when it has returned from them.
+        stand_in = os.environ.get("KORVALIN_E2E_STAND_IN")
+        programs = [("the program", None, ())]
+        if stand_in:
+            programs.append(("the stand-in", stand_in, ("--child", "box")))
+        for name, path, args in programs:
+            for how in ("the task bar's Close", "SIGTERM"):
+                with self.subTest(program=name, how=how):
+                    program = self.session.launch(path, args)
+                    program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
+                    watcher = self.session.watch_top_levels()
+                    self.addCleanup(watcher.close)
+                    if how == "SIGTERM":
+                        program.send_signal(signal.SIGTERM)
+                    else:
+                        program.main_window().close_via_wm()
+                    self.assert_ends_cleanly(program, how)
+                    self.assertEqual(watcher.new_windows(), [],
+                                     f"{name} made windows between {how} and its end")
+                    if path:
+                        self.assertIn("handler-done\nended\n", program.output(),
+                                      "the handler did not run to its end")
+
     def test_termination_signals(self):
         for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             for state in ("a notice open", "the table dealt"):

@@ -55,3 +55,37 @@ class Keyboard(harness.SessionTestCase):
         self.session.key("space")
         notice = program.wait_notice()
         self.assertTrue(notice.text.startswith(harness.REVEAL_PREFIX))
+
+
+class KeyboardWithoutWindowManager(harness.SessionTestCase):
+    """A bare X server, as in a kiosk: nobody but the program moves the keyboard focus."""
+
+    window_manager = None
+
+    def test_whole_trick_from_the_keyboard(self):
+        session = self.session
+        program = self.launch()
+        watcher = session.watch_top_levels()
+        self.addCleanup(watcher.close)
+        main = program.main_window()
+        watcher.watch_focus(main)
+        previous = None
+        for i, text in enumerate(harness.NOTICE_TEXTS, 1):
+            notice = program.wait_notice(timeout=harness.STARTUP_TIMEOUT, after=previous)
+            self.assertEqual(notice.text, text)
+            before = watcher.focus_ins(main)
+            notice.close("enter")  # waits for the notice to hold the focus first
+            harness.wait_until(lambda: watcher.focus_ins(main) > before, harness.ACTION_TIMEOUT,
+                               f"the main window to take the X input focus after notice {i}")
+            previous = notice
+        program.wait_dealt()
+        harness.wait_until(lambda: session.input_focus() == main, harness.ACTION_TIMEOUT,
+                           "the main window to hold the X input focus after the third notice")
+        program.wait_focus(program.guess_button(), "the focus after the deal")
+        session.key("Return")
+        reveal = program.wait_notice()
+        self.assertTrue(reveal.text.startswith(harness.REVEAL_PREFIX), reveal.text)
+        reveal.close("escape")
+        harness.wait_until(lambda: session.input_focus() == main, harness.ACTION_TIMEOUT,
+                           "the main window to hold the X input focus after the reveal")
+        program.wait_focus(program.guess_button(), "the focus after the reveal")

@@ -1,0 +1,106 @@
+"""The program on Qt's own Wayland platform, where there is no X server for it: weston.
+
+weston runs with its X11 back end on the session's private Xvfb, which gives it
+a seat: XTest keys pressed on Xvfb reach weston, and weston passes them to the
+window that has its keyboard focus. The program gets no DISPLAY, so it cannot
+fall back to X11; it is read over the accessibility bus alone, since Wayland
+shows no client another client's windows.
+"""
+
+import os
+import signal
+import time
+
+import harness
+
+
+class WestonSession(harness.Session):
+    def __init__(self):
+        super().__init__(window_manager=None)
+
+    def start(self):
+        super().start()
+        self.socket = "korvalin-weston"
+        self._spawn("weston", ["weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
+                               f"--socket={self.socket}", "--idle-time=0"], self.env)
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
+        harness.wait_until(lambda: os.path.exists(path), harness.STARTUP_TIMEOUT, "weston's Wayland socket")
+        # Without a window manager on Xvfb the keyboard follows the pointer: keep it on weston's window.
+        self.move_pointer(640, 1000)
+
+    def launch(self, path=None, args=()):
+        path = path or self.program_path
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = WaylandProgram(self, path, env, args)
+        self.programs.append(program)
+        return program
+
+
+class WaylandProgram(harness.Program):
+    def wait_dialog(self, text, timeout=harness.ACTION_TIMEOUT):
+        """Waits for the open notice with this text to hold the keyboard focus on its button; returns it."""
+        from gi.repository import GLib
+
+        def focused():
+            try:
+                dialog = self._dialog_widget()
+                if dialog is None:
+                    return None
+                notice = harness.Notice(self, None, dialog)
+                return notice if notice.text == text and notice.ok_button().focused else None
+            except GLib.GError:
+                return None  # the box closing as it is read: the next look sees the next one
+        try:
+            return harness.wait_until(focused, timeout, f"the notice {text!r} with the focus on its button")
+        except harness.WaitTimeout as e:
+            dialog = self._dialog_widget()
+            raise harness.WaitTimeout(
+                f"{e}; open is {harness.Notice(self, None, dialog).text if dialog else 'no notice'!r}"
+                f"{', its button unfocused' if dialog else ''}") from None
+
+    def _dialog_widget(self):
+        # Read over the bus alone, a box can go away between listing it and reading
+        # it; the read is tried again.
+        from gi.repository import GLib
+        for _ in range(20):
+            try:
+                return super()._dialog_widget()
+            except GLib.GError:
+                time.sleep(0.05)
+        return super()._dialog_widget()
+
+    def assert_no_dialog(self, why):
+        harness.assert_stays(lambda: self._dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)
+
+
+class Weston(harness.SessionTestCase):
+    def make_session(self):
+        return WestonSession()
+
+    def test_whole_trick_from_the_keyboard(self):
+        session = self.session
+        program = session.launch()
+        timeout = harness.STARTUP_TIMEOUT
+        for text in harness.NOTICE_TEXTS:
+            notice = program.wait_dialog(text, timeout)
+            pa = harness._atspi()
+            self.assertTrue(notice.dialog.has_state(pa.STATE_MODAL), f"the notice {text!r} is not modal")
+            session.key("Return")
+            timeout = harness.ACTION_TIMEOUT
+        dealt = program.wait_dealt()
+        keys = {dealt[n] for n in harness.KEY_NUMBERS}
+        self.assertEqual(len(keys), 1, f"the key cells differ: {keys}")
+        program.wait_focus(program.guess_button(), "the focus after the deal")
+        program.assert_no_dialog("closing the third notice started another trick")
+        session.key("Return")
+        program.wait_dialog(harness.REVEAL_PREFIX + keys.pop())
+        session.key("Escape")
+        program.wait_focus(program.guess_button(), "the focus after the reveal")
+        program.assert_no_dialog("closing the reveal started a trick")
+
+    def test_signal_with_a_notice_open_ends_with_status_zero(self):
+        program = self.session.launch()
+        program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(5.0), 0)

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "cp1250.h"
+#include "inputfocus.h"
 #include "notaskbarentry.h"
 #include "noticetext.h"
 #include "screencentre.h"
@@ -85,7 +86,7 @@ void NoticeBox::showEvent(QShowEvent* event)
 
 void NoticeBox::done(int result)
 {
-    m_closedWithFocus = isActiveWindow();
+    m_closedWithFocus = holdsInputFocus(this);
     QDialog::done(result);
 }
 

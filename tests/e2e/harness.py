@@ -650,7 +650,9 @@ class Notice:
                 session.key("alt+F4")
         self.wait_closed(text)
 
-    def wait_closed(self, text):
+    def wait_closed(self, text=None):
+        # The text is passed when it was read before the box went; reading it now could race its close.
+        text = self.text if text is None else text
         wait_until(lambda: self.window not in self.program.notice_windows(), ACTION_TIMEOUT,
                    f"the notice {text!r} to close")
 

@@ -106,12 +106,13 @@ class OrcaTrick(harness.SessionTestCase):
         for _ in range(KEY_CELL_STEPS):
             self.session.key("shift+Tab")
         self.hear(lambda w: w.startswith(f"{KEY_CELL} text"), f"the cell of {KEY_CELL}")
-        # Orca reads the selected symbol first (by its description if it has no glyph), then the number.
-        said = [u.words() for u in orca.spoken()[max(0, self.mark - 4):self.mark]]
+        # Orca reads the selected symbol first, then the number, then the description if any.
         if symbol:
             cell = program.cell(KEY_CELL)
-            self.assertTrue({symbol, cell.acc.description, cell.name} & set(said),
-                            f"the cell of {KEY_CELL} holds {symbol!r}; Orca said {said}")
+            heard = {symbol, cell.acc.description, cell.name} - {""}
+            self.mark, _ = orca.wait_spoken(lambda w: w in heard, f"the symbol of the cell of {KEY_CELL} ({heard})",
+                                            max(0, self.mark - 4))
+            self.mark += 1
 
         # Flat review of its row (keypad 8): a cell with a word character is read by its
         # text, any other by its name, which must be its symbol and not its number again.

@@ -120,7 +120,8 @@ class Orca:
         """Orca's debug log as entries: a timestamped line with the indented lines that continue it."""
         if not os.path.exists(self.log):
             return []
-        with open(self.log, encoding="utf-8", errors="replace") as f:
+        # newline="": a carriage return Orca was asked to speak stays one, not a line end.
+        with open(self.log, encoding="utf-8", errors="replace", newline="") as f:
             lines = f.read().split("\n")
         entries = []
         for line in lines[:-1]:  # the last one may be half written

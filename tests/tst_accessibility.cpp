@@ -108,8 +108,9 @@ void TestAccessibility::controls_data()
         const QString cell = QString::fromStdString(c.cell());
         const QString number = QString::number(c.number);
         QTest::addRow("%s", qPrintable(label)) << label << text << number << QString() << cell << false;
+        // A cell's own name is what it holds, "prazno" while empty; the label gives its number.
         QTest::addRow("%s", qPrintable(cell))
-            << cell << int(QAccessible::EditableText) << number << label << QString() << true;
+            << cell << int(QAccessible::EditableText) << "prazno" << label << QString() << true;
     }
     QTest::newRow("Label20") << "Label20" << text
                              << "Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..." << QString()
@@ -216,31 +217,58 @@ void TestAccessibility::cellSymbols_data()
 {
     QTest::addColumn<QList<int>>("codes"); // the 8-bit text given to the cell
     QTest::addColumn<QString>("value");    // what the cell then holds and shows
+    QTest::addColumn<QString>("name");     // what a reader going by the name (flat review) says
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("letter") << QList<int>{'A'} << "A" << QString();
-    QTest::newRow("ampersand") << QList<int>{'&'} << "&" << QString();
-    QTest::newRow("high half, s with caron") << QList<int>{0x9A} << QStringLiteral("\u0161") << QString();
+    QTest::newRow("letter") << QList<int>{'A'} << "A"
+                            << "A" << QString();
+    QTest::newRow("digit") << QList<int>{'7'} << "7"
+                           << "7" << QString();
+    QTest::newRow("high half, s with caron")
+        << QList<int>{0x9A} << QStringLiteral("\u0161") << QStringLiteral("\u0161") << QString();
+    QTest::newRow("ampersand") << QList<int>{'&'} << "&"
+                               << "ampersand, kod 38" << QString();
+    QTest::newRow("exclamation mark") << QList<int>{'!'} << "!"
+                                      << "uzvicnik, kod 33" << QString();
+    QTest::newRow("apostrophe") << QList<int>{'\''} << "'"
+                                << "apostrof, kod 39" << QString();
+    QTest::newRow("trade mark") << QList<int>{0x99} << QStringLiteral("\u2122") << "zastitni znak, kod 153"
+                                << QString();
+    QTest::newRow("ellipsis") << QList<int>{0x85} << QStringLiteral("\u2026") << "tri tacke, kod 133" << QString();
+    QTest::newRow("caron") << QList<int>{0xA1} << QStringLiteral("\u02C7") << "kvacica, kod 161" << QString();
     QTest::newRow("space") << QList<int>{0x20} << " "
+                           << "razmak, kod 32"
                            << "razmak, kod 32";
-    QTest::newRow("no-break space") << QList<int>{0xA0} << QStringLiteral("\u00A0") << "tvrdi razmak, kod 160";
-    QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173";
-    QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7";
-    QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1";
-    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9";
-    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10";
-    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13";
-    QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27";
-    QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127";
-    QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129";
-    QTest::newRow("undefined 0x98") << QList<int>{0x98} << QStringLiteral("\u0098") << "kontrolni znak, kod 152";
-    QTest::newRow("code 0 leaves it empty") << QList<int>{0} << QString() << QString();
+    QTest::newRow("no-break space") << QList<int>{0xA0} << QStringLiteral("\u00A0") << "tvrdi razmak, kod 160"
+                                    << "tvrdi razmak, kod 160";
+    QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173"
+                                 << "meka crtica, kod 173";
+    QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7"
+                          << "kontrolni znak, kod 7";
+    QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1"
+                                << "kontrolni znak, kod 1";
+    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9"
+                         << "kontrolni znak, kod 9";
+    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10"
+                               << "kontrolni znak, kod 10";
+    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13"
+                                     << "kontrolni znak, kod 13";
+    QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27"
+                            << "kontrolni znak, kod 27";
+    QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127"
+                            << "kontrolni znak, kod 127";
+    QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129"
+                                    << "kontrolni znak, kod 129";
+    QTest::newRow("undefined 0x98") << QList<int>{0x98} << QStringLiteral("\u0098") << "kontrolni znak, kod 152"
+                                    << "kontrolni znak, kod 152";
+    QTest::newRow("code 0 leaves it empty") << QList<int>{0} << QString() << "prazno" << QString();
 }
 
 void TestAccessibility::cellSymbols()
 {
     QFETCH(QList<int>, codes);
     QFETCH(QString, value);
+    QFETCH(QString, name);
     QFETCH(QString, description);
 
     for (int number : {27, 0, 99}) {
@@ -250,7 +278,7 @@ void TestAccessibility::cellSymbols()
         m_form->SetCellText(number, bytes(codes));
 
         QCOMPARE(cell->text(), value); // what a sighted user sees is the symbol itself
-        QCOMPARE(iface->text(QAccessible::Name), QString::number(number));
+        QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->text(QAccessible::Value), value);
         QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
         QCOMPARE(iface->text(QAccessible::Description), description);
@@ -258,6 +286,7 @@ void TestAccessibility::cellSymbols()
         // The reveal empties the cell; nothing of the symbol stays behind.
         m_form->SetCellText(number, "");
         QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("prazno"));
         QCOMPARE(iface->text(QAccessible::Description), QString());
     }
 }
@@ -271,8 +300,14 @@ void TestAccessibility::typedTextIsDescribed()
     QTest::keyClicks(cell, QStringLiteral("a "));
     QCOMPARE(cell->text(), QStringLiteral("a "));
     QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("a; razmak, kod 32"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32"));
+    QTest::keyClicks(cell, QStringLiteral("b!"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32; b; uzvicnik, kod 33"));
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
     QTest::keyClick(cell, Qt::Key_Backspace);
     QCOMPARE(iface->text(QAccessible::Description), QString());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a"));
 }
 
 void TestAccessibility::notices_data()
@@ -280,6 +315,7 @@ void TestAccessibility::notices_data()
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("textName"); // what readers speak for the text block
 
     auto codesOf = [](const char* text, QList<int> tail = {}) {
         QList<int> out;
@@ -288,21 +324,49 @@ void TestAccessibility::notices_data()
         return out + tail;
     };
     const QString prefix = QStringLiteral("Zamislili ste znak  ");
-    const QString twoSpaces = QStringLiteral("razmak, kod 32; razmak, kod 32");
 
-    QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction) << QString();
-    QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction) << QString();
-    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << QString();
-    QTest::newRow("reveal of c with caron")
-        << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D") << QString();
-    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' '
-                                       << "na kraju: " + twoSpaces + "; razmak, kod 32";
-    QTest::newRow("reveal of a control code") << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F)
-                                              << "na kraju: " + twoSpaces + "; kontrolni znak, kod 31";
+    QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction) << QString()
+                                       << QString(FirstInstruction);
+    QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction) << QString()
+                                       << QString(ThirdInstruction);
+    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << QString() << prefix + 'K';
+    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << QString() << prefix + '5';
+    QTest::newRow("reveal of c with caron") << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D")
+                                            << QString() << prefix + QStringLiteral("\u010D");
+    // Only the symbol is named, never the two spaces before it.
+    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << "razmak, kod 32"
+                                       << prefix + " , razmak, kod 32";
+    QTest::newRow("reveal of a control code")
+        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << "kontrolni znak, kod 31"
+        << prefix + QChar(0x1F) + ", kontrolni znak, kod 31";
     QTest::newRow("reveal of a line feed") << codesOf(RevealPrefix, {10}) << prefix + '\n'
-                                           << "na kraju: " + twoSpaces + "; kontrolni znak, kod 10";
-    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << "na kraju: " + twoSpaces;
-    QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red" << QString();
+                                           << "kontrolni znak, kod 10" << prefix + "\n, kontrolni znak, kod 10";
+    // What readers leave unspoken at their default punctuation level.
+    QTest::newRow("reveal of an exclamation mark")
+        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << "uzvicnik, kod 33" << prefix + "!, uzvicnik, kod 33";
+    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << "zarez, kod 44"
+                                       << prefix + ",, zarez, kod 44";
+    QTest::newRow("reveal of a question mark")
+        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << "upitnik, kod 63" << prefix + "?, upitnik, kod 63";
+    QTest::newRow("reveal of an apostrophe")
+        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << "apostrof, kod 39" << prefix + "', apostrof, kod 39";
+    QTest::newRow("reveal of an ellipsis")
+        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << "tri tacke, kod 133"
+        << prefix + QStringLiteral("\u2026, tri tacke, kod 133");
+    QTest::newRow("reveal of a quotation mark")
+        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << "navodnik, kod 34" << prefix + "\", navodnik, kod 34";
+    QTest::newRow("reveal of the trade mark")
+        << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122") << "zastitni znak, kod 153"
+        << prefix + QStringLiteral("\u2122, zastitni znak, kod 153");
+    QTest::newRow("reveal of a double dagger")
+        << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021") << "dvostruki krstic, kod 135"
+        << prefix + QStringLiteral("\u2021, dvostruki krstic, kod 135");
+    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << "prazno" << prefix + ", prazno";
+    QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red" << QString()
+                               << "Prvi red\r\nDrugi red";
+    QTest::newRow("other text ending in spaces") << codesOf("Tekst  ") << "Tekst  "
+                                                 << "na kraju: razmak, kod 32; razmak, kod 32"
+                                                 << "Tekst  , na kraju: razmak, kod 32; razmak, kod 32";
 }
 
 void TestAccessibility::notices()
@@ -310,6 +374,7 @@ void TestAccessibility::notices()
     QFETCH(QList<int>, codes);
     QFETCH(QString, shown);
     QFETCH(QString, description);
+    QFETCH(QString, textName);
 
     NoticeReading read;
     // A reader that finds the open box, reads it through its accessible
@@ -380,7 +445,7 @@ void TestAccessibility::notices()
     QCOMPARE(read.value, shown);
     QCOMPARE(read.description, description);
     QCOMPARE(read.textRole, QAccessible::StaticText);
-    QCOMPARE(read.textName, shown);
+    QCOMPARE(read.textName, textName);
     QCOMPARE(read.textContent, shown);
     QCOMPARE(read.textDescription, description);
     QCOMPARE(read.characterChecks, QStringList());

@@ -6,6 +6,7 @@
 #include "unspokencharacters.h"
 
 #include <QAccessibleWidget>
+#include <QLineEdit>
 
 namespace korvalin {
 
@@ -29,7 +30,7 @@ public:
         case QAccessible::Value:
             return box->textBlock()->text();
         case QAccessible::Description:
-            return noticeEndDescription(box->textBlock()->text());
+            return noticeDescription(box->textBlock()->text());
         default:
             return QAccessibleWidget::text(t); // the name is the title
         }
@@ -52,10 +53,16 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name:
-            return widget()->accessibleName().isEmpty() ? block()->text() : widget()->accessibleName();
+        case QAccessible::Name: {
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            // Readers speak a box's text by this name (Orca never reads the description of an
+            // alert's text), so the symbol they might leave unspoken is named here too.
+            const QString description = noticeDescription(block()->text());
+            return description.isEmpty() ? block()->text() : block()->text() + QStringLiteral(", ") + description;
+        }
         case QAccessible::Description:
-            return noticeEndDescription(block()->text());
+            return noticeDescription(block()->text());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -110,15 +117,70 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// A cell written while it does not have the focus (the deal, the reveal) sends
+// no events: a reader queues every event of the window it is in, and five for
+// each of a hundred cells (text, caret, name, description) hold back for seconds
+// what it says next. Readers ask an unfocused cell for its name and text when
+// they come to it (Orca's flat review after a reveal reads the emptied cells),
+// and the focused cell, where a user types, keeps all its events.
+bool isUnfocusedCellChange(const QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+        break;
+    default:
+        return false;
+    }
+    const auto* cell = qobject_cast<const QLineEdit*>(event->object());
+    return cell && qobject_cast<const TForm1*>(cell->parentWidget()) && !cell->hasFocus();
+}
+
+QAccessible::UpdateHandler nextUpdateHandler = nullptr;
+
+void filterUpdate(QAccessibleEvent* event)
+{
+    if (isUnfocusedCellChange(event))
+        return;
+    if (nextUpdateHandler) {
+        nextUpdateHandler(event);
+        return;
+    }
+    // Qt hands an event to the platform's bridge only while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(filterUpdate);
+}
+
 } // namespace
 
 void installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+        nextUpdateHandler = QAccessible::installUpdateHandler(filterUpdate);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void followCellText(QLineEdit* cell)
+{
+    const auto follow = [cell](const QString& text) {
+        const QString name = cellAccessibleName(text);
+        if (name != cell->accessibleName())
+            cell->setAccessibleName(name);
+        const QString description = cellTextDescription(text);
+        if (description != cell->accessibleDescription())
+            cell->setAccessibleDescription(description);
+    };
+    follow(cell->text());
+    QObject::connect(cell, &QLineEdit::textChanged, cell, follow);
 }
 
 } // namespace korvalin

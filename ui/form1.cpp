@@ -13,7 +13,6 @@
 #include "screencentre.h"
 #include "symbolcell.h"
 #include "titles.h"
-#include "unspokencharacters.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,14 +84,10 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
-        // The number is the cell's accessible name ("27, edit"), and the label,
-        // labelling it, is not read again as loose text.
+        // The label names the cell by its number ("27, edit") and is not read
+        // again as loose text; the cell's own name is its symbol.
         m_labels[c->number]->setBuddy(cell);
-        connect(cell, &QLineEdit::textChanged, cell, [cell](const QString& text) {
-            const QString description = cellTextDescription(text);
-            if (description != cell->accessibleDescription())
-                cell->setAccessibleDescription(description);
-        });
+        followCellText(cell);
     }
 
     BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);

@@ -1,21 +1,30 @@
-// Names for the characters a screen reader reads as nothing (control codes,
-// spaces, the soft hyphen), so that cells holding them can still be told apart.
+// Names for the characters a screen reader may read as nothing: control codes,
+// spaces and invisible marks, which no reader speaks, and punctuation and
+// symbols, which readers leave out at their default punctuation level.
 #pragma once
 
 #include <QString>
 
 namespace korvalin {
 
-// The spoken name of a character that has no glyph to read, with its code
-// ("razmak, kod 32"); empty for a character a screen reader speaks itself.
-QString unspokenCharacterName(QChar c);
+// The spoken name of such a character with its code ("uzvicnik, kod 33");
+// empty for letters and digits, which every reader speaks.
+QString characterName(QChar c);
 
-// The accessible description of a cell's text: empty while every character is
-// spoken, otherwise each character in turn, the silent ones by name.
+// The accessible description of a cell's text: empty while no character is
+// silent (control, space, invisible), otherwise each character in turn, the
+// silent ones by name.
 QString cellTextDescription(const QString& text);
 
-// The accessible description of a notice: the silent characters that end it,
-// which a screen reader would drop after the last spoken word; empty if none.
-QString noticeEndDescription(const QString& text);
+// The accessible name of a cell: what it holds as a reader should say it,
+// letters and digits as they are and every other character by name; "prazno"
+// when it is empty. The number comes from the label that names the cell.
+QString cellAccessibleName(const QString& text);
+
+// The accessible description of a notice. For the reveal, the symbol it names
+// if a reader may leave it unspoken ("uzvicnik, kod 33"), or "prazno" for
+// none; for any other text the silent characters that end it ("na kraju:
+// razmak, kod 32"). Empty otherwise.
+QString noticeDescription(const QString& text);
 
 } // namespace korvalin

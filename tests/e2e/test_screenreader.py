@@ -11,6 +11,7 @@ Run with tests/e2e/run.py; the transcript of a trick is printed with -v.
 import os
 import subprocess
 import sys
+import time
 import unicodedata
 import unittest
 
@@ -46,13 +47,27 @@ def cell_description(text):
     return "; ".join(n or c for n, c in zip(names, text))
 
 
-def notice_description(text):
-    tail = len(text)
-    while tail > 0 and silent_name(text[tail - 1]):
-        tail -= 1
-    if tail == len(text):
-        return ""
-    return "na kraju: " + "; ".join(silent_name(c) for c in text[tail:])
+def code_of(ch):
+    """The 8-bit code the program gives a character (its five undefined codes stand for themselves)."""
+    try:
+        return ch.encode("cp1250")[0]
+    except UnicodeEncodeError:
+        return ord(ch)
+
+
+def may_be_unspoken(ch):
+    """Whether a reader may say nothing for the character at its default punctuation level."""
+    return not ch.isalnum() or unicodedata.category(ch) == "Lm"
+
+
+def check_cell_name(test, text, name, what):
+    """A cell is named by what it holds: letters and digits as they are, a symbol by name and code."""
+    if not text:
+        test.assertEqual(name, "prazno", what)
+    elif not may_be_unspoken(text):
+        test.assertEqual(name, text, what)
+    else:
+        test.assertTrue(name.endswith(f", kod {code_of(text)}") and text not in name.split(",")[0], f"{what}: {name!r}")
 
 
 def spoken(text):
@@ -137,6 +152,11 @@ class ScreenReader:
         while self._context.pending():
             self._context.iteration(False)
 
+    def _label_of(self, acc):
+        """What names an object for a reader: its labelling label, else its own name."""
+        labels = relation_targets(acc, self._pa.RELATION_LABELLED_BY)
+        return labels[0].name if labels else acc.name
+
     def _on_event(self, event):
         if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
             return  # losing the focus is not announced
@@ -155,10 +175,10 @@ class ScreenReader:
                              and not relation_targets(c, self._pa.RELATION_LABEL_FOR)]
                     self.say(f"{source.name}, frame: " + " / ".join(loose))
             else:
-                self.focus.append((role, source.name))
+                self.focus.append((role, self._label_of(source)))
                 if role == "text":
                     text = read_text(source) or ""
-                    line = f"{source.name}, edit, {spoken(text) if text else 'prazno'}"
+                    line = f"{self._label_of(source)}, edit, {spoken(text) if text else 'prazno'}"
                     self.say(line + (f" ({source.description})" if source.description else ""))
                 else:
                     self.say(f"{source.name}, {role}")
@@ -216,8 +236,10 @@ class ScreenReaderTest(harness.SessionTestCase):
             self.close_alert(alert)
 
     def cells(self, frame):
-        """The cells by the name a screen reader says for them: the number."""
-        cells = {c.name: c for c in frame if c is not None and c.getRoleName() == "text"}
+        """The cells by the number a screen reader says for them: their label's."""
+        pa = harness._atspi()
+        cells = {relation_targets(c, pa.RELATION_LABELLED_BY)[0].name: c
+                 for c in frame if c is not None and c.getRoleName() == "text"}
         self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
         return cells
 
@@ -247,17 +269,19 @@ class ScreenReaderTest(harness.SessionTestCase):
             text = read_text(cell)
             self.assertLessEqual(len(text), 1, f"cell {name}")
             self.assertEqual(cell.description, cell_description(text), f"cell {name} holds {text!r}")
+            check_cell_name(self, text, cell.name, f"the name of cell {name}, which holds {text!r}")
 
+        name36 = cells["36"].name
         # The guess button, pressed through its action, reveals.
         press(self.button(frame, GUESS))
         reveal = reader.wait_alert(4, "the reveal to be announced")
         self.assertEqual(reveal.text, REVEAL_PREFIX + symbol, "the reveal names the symbol of cell 36")
-        self.assertEqual(reveal.description, notice_description(REVEAL_PREFIX + symbol))
-        if cells["36"].description:
-            self.assertTrue(reveal.description.endswith(cells["36"].description))
+        # The reveal names its symbol as the cell did, and only the symbol: never the spaces before it.
+        self.assertEqual(reveal.description, name36 if not symbol or may_be_unspoken(symbol) else "")
         self.close_alert(reveal)
         reader.wait_focus(GUESS, "the focus back on the guess button")
         self.assertEqual({n: read_text(c) for n, c in cells.items()}, {str(n): "" for n in range(100)})
+        self.assertEqual({n: c.name for n, c in cells.items()}, {str(n): "prazno" for n in range(100)})
 
         # And again: the again button deals a new trick with three more notices.
         press(self.button(frame, AGAIN))
@@ -274,6 +298,66 @@ class ScreenReaderTest(harness.SessionTestCase):
         for line in reader.transcript:
             print("  " + line)
 
+    def test_table_writes_are_quiet(self):
+        """The deal and the reveal send no text or caret events for cells without the focus.
+
+        A reader queues every event of the window it is in; a hundred cells
+        each sending two or three held back what it said next by seconds.
+        """
+        pa = harness._atspi()
+        counts = {}  # (cell, event type) -> count, while counting is on
+        focused = set()
+        counting = []
+
+        def on_event(event):
+            if not counting:
+                return
+            try:
+                if event.source.getRoleName() != "text":
+                    return
+                key = relation_targets(event.source, pa.RELATION_LABELLED_BY)[0].name
+            except Exception:  # gone already: a hidden notice's objects
+                return
+            if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
+                focused.add(key)
+            kind = event.type.split(":")[1]  # text-changed, text-caret-moved, property-change ...
+            counts[(key, kind)] = counts.get((key, kind), 0) + 1
+        pa.Registry.registerEventListener(on_event, "object:")
+        self.addCleanup(pa.Registry.deregisterEventListener, on_event, "object:")
+
+        def count_during(what, action, until):
+            counts.clear()
+            focused.clear()
+            counting.append(True)
+            action()
+            until()
+            # Events still on their way from the writes come in before the bus goes quiet.
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                self.reader.pump()
+                time.sleep(0.02)
+            counting.clear()
+            totals = {}
+            for (cell, kind), n in counts.items():
+                totals[kind] = totals.get(kind, 0) + n
+            print(f"\n{what}: events from the cells on the bus, by type: {dict(sorted(totals.items()))}; "
+                  f"cells that had the focus: {sorted(focused)}")
+            for number in range(100):
+                cell = str(number)
+                if cell in focused:
+                    continue
+                self.assertLessEqual(counts.get((cell, "text-changed"), 0), 1, f"{what}: text changes of cell {cell}")
+                self.assertEqual(counts.get((cell, "text-caret-moved"), 0), 0, f"{what}: caret moves in cell {cell}")
+
+        program = self.launch()
+        self.play_notices(program, 1, NOTICE_TEXTS[:2])
+        third = self.reader.wait_alert(3, "the third notice")
+        count_during("the deal", lambda: self.close_alert(third),
+                     lambda: self.reader.wait_focus(GUESS, "the focus on the guess button after the deal"))
+        frame = self.frame(program)
+        count_during("the reveal", lambda: press(self.button(frame, GUESS)),
+                     lambda: self.reader.wait_alert(4, "the reveal to be announced"))
+
     def test_reading_order_and_labels(self):
         program = self.launch()
         self.play_notices(program, 1, NOTICE_TEXTS)
@@ -283,7 +367,7 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.assertEqual(len(children), 204)
 
         # A screen reader walks the focusable objects in the order the bus lists them: the tab order.
-        focusable = [c.name for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
+        focusable = [self.reader._label_of(c) for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
         expected = [str(n) for n in TAB_ORDER[:100]] + [GUESS, AGAIN]
         self.assertEqual(focusable, expected)
 
@@ -298,9 +382,10 @@ class ScreenReaderTest(harness.SessionTestCase):
                 continue
             self.assertEqual(len(targets), 1)
             cell = targets[0]
-            self.assertEqual((cell.getRoleName(), cell.name), ("text", child.name))
+            self.assertEqual(cell.getRoleName(), "text")
+            check_cell_name(self, read_text(cell), cell.name, f"the cell labelled {child.name}")
             self.assertEqual([t.name for t in relation_targets(cell, pa.RELATION_LABELLED_BY)], [child.name])
-            self.assertEqual(children[i + 1].name, child.name, "a label is read right before its cell")
+            self.assertEqual(self.reader._label_of(children[i + 1]), child.name, "a label is read right before its cell")
         self.assertEqual(loose, list(INSTRUCTION_LINES))
 
 

@@ -59,7 +59,7 @@ class Orca:
             raise RuntimeError(f"Orca or its speech is not installed ({PACKAGES}): run script/bootstrap")
         os.mkdir(self.dir)
         env = self._speech_config()
-        speechd = self.session._spawn("speech-dispatcher", [
+        speechd = self.session.spawn("speech-dispatcher", [
             "speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", os.path.join(self.dir, "speechd"),
             "--communication-method", "unix_socket", "--socket-path", self.socket], env)
         self._wait("speech-dispatcher to listen on its socket",
@@ -67,8 +67,8 @@ class Orca:
         if speechd.poll() is not None:
             raise RuntimeError(f"speech-dispatcher ended with status {speechd.returncode}:\n{self._logs()}")
 
-        self.proc = self.session._spawn("orca", ["/usr/bin/python3", os.path.join(HERE, "orcalauncher.py"), self.log],
-                                        env)
+        self.proc = self.session.spawn("orca", ["/usr/bin/python3", os.path.join(HERE, "orcalauncher.py"), self.log],
+                                       env)
         # Orca says so once it runs; the words reach the audio file only if speech works.
         self._wait("Orca to say that the screen reader is on",
                    lambda: any("Screen reader on" in u.text for u in self.spoken()) or self.proc.poll() is not None)

@@ -38,7 +38,7 @@ class Desktop(harness.SessionTestCase):
 
     def own_taskbar_entries(self):
         """How many entries icewm's own task bar shows: it gives each task button a child window of its "TaskPane"."""
-        tree = harness._run(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
+        tree = harness.run_command(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
         lines = tree.splitlines()
         for i, line in enumerate(lines):
             if '"TaskPane"' in line:

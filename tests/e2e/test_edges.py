@@ -198,14 +198,14 @@ def _wait_exit(proc, what):
 
 def _replace_wm(session, kill_first):
     """Kills openbox (or starts one with --replace) while the notice is open; a new one manages the screen."""
-    old = [proc for name, proc in session._procs if name == "openbox"][-1]
+    old = session.process("openbox")
     if kill_first:
         old.kill()
         old.wait()
-    session._spawn("openbox", ["openbox", "--config-file", harness.OPENBOX_RC, "--sm-disable", "--replace"],
-                   session.env)
+    session.spawn("openbox", ["openbox", "--config-file", harness.OPENBOX_RC, "--sm-disable", "--replace"],
+                  session.env)
     harness.wait_until(lambda: old.poll() is not None, harness.ACTION_TIMEOUT, "the old openbox to go")
-    harness.wait_until(session._wm_up, harness.STARTUP_TIMEOUT, "the new openbox to manage the screen")
+    harness.wait_until(session.wm_up, harness.STARTUP_TIMEOUT, "the new openbox to manage the screen")
 
 
 def _run_deed(deed, session, proc, program, tmp, env, args):

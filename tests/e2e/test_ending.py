@@ -96,7 +96,7 @@ class Ending(harness.SessionTestCase):
         for state in ("a notice open", "the table dealt"):
             with self.subTest(state=state):
                 manager = subprocess.Popen([session_manager_path()], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                           text=True, preexec_fn=harness._die_with_parent)
+                                           text=True, preexec_fn=harness.die_with_parent)
                 self.addCleanup(manager.kill)
                 address = manager.stdout.readline().strip()
                 self.assertTrue(address.startswith("SESSION_MANAGER="), address)

@@ -58,7 +58,7 @@ class OrcaTrick(harness.SessionTestCase):
 
     def _keep_orca_log(self):
         """Orca's debug log of a failed run goes with its screenshot: it says what Orca was doing."""
-        if self._failed() and harness.ARTIFACTS and os.path.exists(self.orca.log):
+        if self.failed() and harness.ARTIFACTS and os.path.exists(self.orca.log):
             os.makedirs(harness.ARTIFACTS, exist_ok=True)
             shutil.copy(self.orca.log, os.path.join(harness.ARTIFACTS, f"failed-{self.id()}-orca.log"))
 

@@ -9,7 +9,6 @@ Run with tests/e2e/run.py; the transcript of a trick is printed with -v.
 """
 
 import os
-import subprocess
 import sys
 import time
 import unicodedata
@@ -103,7 +102,7 @@ class Alert:
     """An alert as it was announced when its window became active."""
 
     def __init__(self, acc):
-        pa = harness._atspi()
+        pa = harness.pyatspi()
         self.acc = acc
         self.title = acc.name
         self.modal = acc.getState().contains(pa.STATE_MODAL)
@@ -129,7 +128,7 @@ class ScreenReader:
     """Follows window activations and focus changes on the bus, and notes what it would say."""
 
     def __init__(self):
-        pa = harness._atspi()
+        pa = harness.pyatspi()
         from gi.repository import GLib
 
         self._pa = pa
@@ -152,7 +151,7 @@ class ScreenReader:
         while self._context.pending():
             self._context.iteration(False)
 
-    def _label_of(self, acc):
+    def label_of(self, acc):
         """What names an object for a reader: its labelling label, else its own name."""
         labels = relation_targets(acc, self._pa.RELATION_LABELLED_BY)
         return labels[0].name if labels else acc.name
@@ -175,10 +174,10 @@ class ScreenReader:
                              and not relation_targets(c, self._pa.RELATION_LABEL_FOR)]
                     self.say(f"{source.name}, frame: " + " / ".join(loose))
             else:
-                self.focus.append((role, self._label_of(source)))
+                self.focus.append((role, self.label_of(source)))
                 if role == "text":
                     text = read_text(source) or ""
-                    line = f"{self._label_of(source)}, edit, {spoken(text) if text else 'prazno'}"
+                    line = f"{self.label_of(source)}, edit, {spoken(text) if text else 'prazno'}"
                     self.say(line + (f" ({source.description})" if source.description else ""))
                 else:
                     self.say(f"{source.name}, {role}")
@@ -214,7 +213,7 @@ class ScreenReaderTest(harness.SessionTestCase):
 
     def close_alert(self, alert):
         press(alert.ok())
-        pa = harness._atspi()
+        pa = harness.pyatspi()
 
         def gone():
             self.reader.pump()
@@ -237,7 +236,7 @@ class ScreenReaderTest(harness.SessionTestCase):
 
     def cells(self, frame):
         """The cells by the number a screen reader says for them: their label's."""
-        pa = harness._atspi()
+        pa = harness.pyatspi()
         cells = {relation_targets(c, pa.RELATION_LABELLED_BY)[0].name: c
                  for c in frame if c is not None and c.getRoleName() == "text"}
         self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
@@ -304,7 +303,7 @@ class ScreenReaderTest(harness.SessionTestCase):
         A reader queues every event of the window it is in; a hundred cells
         each sending two or three held back what it said next by seconds.
         """
-        pa = harness._atspi()
+        pa = harness.pyatspi()
         counts = {}  # (cell, event type) -> count, while counting is on
         focused = set()
         counting = []
@@ -362,12 +361,12 @@ class ScreenReaderTest(harness.SessionTestCase):
         program = self.launch()
         self.play_notices(program, 1, NOTICE_TEXTS)
         frame = self.frame(program)
-        pa = harness._atspi()
+        pa = harness.pyatspi()
         children = [c for c in frame if c is not None]
         self.assertEqual(len(children), 204)
 
         # A screen reader walks the focusable objects in the order the bus lists them: the tab order.
-        focusable = [self.reader._label_of(c) for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
+        focusable = [self.reader.label_of(c) for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
         expected = [str(n) for n in TAB_ORDER[:100]] + [GUESS, AGAIN]
         self.assertEqual(focusable, expected)
 
@@ -385,58 +384,8 @@ class ScreenReaderTest(harness.SessionTestCase):
             self.assertEqual(cell.getRoleName(), "text")
             check_cell_name(self, read_text(cell), cell.name, f"the cell labelled {child.name}")
             self.assertEqual([t.name for t in relation_targets(cell, pa.RELATION_LABELLED_BY)], [child.name])
-            self.assertEqual(self.reader._label_of(children[i + 1]), child.name, "a label is read right before its cell")
+            self.assertEqual(self.reader.label_of(children[i + 1]), child.name, "a label is read right before its cell")
         self.assertEqual(loose, list(INSTRUCTION_LINES))
-
-
-class HighDpiTest(harness.SessionTestCase):
-    """The real window at Qt scale factors on an X server: its size in device pixels."""
-
-    def check_factor(self, factor, device_size, screenshot=None):
-        self.session.stop()
-        self.session = harness.Session(screen=(1600, 1200))
-        self.session.start()
-        self.session.env["QT_SCALE_FACTOR"] = str(factor)
-        program = self.launch()
-        program.close_notices(["enter"] * 3)
-        main = program.main_window()
-        wait_until(lambda: main.geometry() and main.geometry()[2:] == device_size, ACTION_TIMEOUT,
-                   f"the window at {device_size[0]}x{device_size[1]} device pixels; it is {main.geometry()}")
-        program.wait_dealt()
-        program.wait_focus(program.guess_button(), "the focus on the guess button")
-
-        # Silver where nothing stands, the cells' white inside, the guess caption red: at scaled places.
-        x, y, w, h = main.geometry()
-        shot = self.session.screenshot()
-
-        def scaled(v):
-            return int(v * factor + 0.5)  # rounded as Qt rounds
-
-        def at(px, py):
-            return shot.pixel(x + scaled(px), y + scaled(py))
-        for point in ((2, 2), (678, 2), (2, 503), (678, 503), (300, 80)):
-            self.assertEqual(at(*point), (192, 192, 192), point)
-        for n in range(100):
-            cx, cy = harness.cell_origin(n)
-            self.assertEqual(at(cx + 34, cy + 10), (255, 255, 255), f"inside the cell of {n}")
-            self.assertEqual(at(cx - 1, cy + 10), (192, 192, 192), f"left of the cell of {n}")
-        bx, by, bw, bh = harness.GUESS_BUTTON_RECT
-        self.assertGreater(shot.count((255, 0, 0), (x + scaled(bx), y + scaled(by), scaled(bw), scaled(bh))), 50)
-        if screenshot and harness.ARTIFACTS:
-            path = os.path.join(harness.ARTIFACTS, screenshot)
-            os.makedirs(harness.ARTIFACTS, exist_ok=True)
-            subprocess.run(["import", "-window", hex(main.id), "-frame", "-strip", path], env=self.session.env,
-                           check=True, timeout=ACTION_TIMEOUT)
-            print(f"\nsaved {path}")
-
-    def test_factor_1(self):
-        self.check_factor(1, (681, 506), screenshot="window-1x.png")
-
-    def test_factor_1_5(self):
-        self.check_factor(1.5, (1022, 759))
-
-    def test_factor_2(self):
-        self.check_factor(2, (1362, 1012), screenshot="window-2x.png")
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ class WestonSession(harness.Session):
     def start(self):
         super().start()
         self.socket = "korvalin-weston"
-        self._spawn("weston", ["weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
+        self.spawn("weston", ["weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
                                f"--socket={self.socket}", "--idle-time=0"], self.env)
         path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
         harness.wait_until(lambda: os.path.exists(path), harness.STARTUP_TIMEOUT, "weston's Wayland socket")
@@ -44,7 +44,7 @@ class WaylandProgram(harness.Program):
 
         def focused():
             try:
-                dialog = self._dialog_widget()
+                dialog = self.dialog_widget()
                 if dialog is None:
                     return None
                 notice = harness.Notice(self, None, dialog)
@@ -54,24 +54,24 @@ class WaylandProgram(harness.Program):
         try:
             return harness.wait_until(focused, timeout, f"the notice {text!r} with the focus on its button")
         except harness.WaitTimeout as e:
-            dialog = self._dialog_widget()
+            dialog = self.dialog_widget()
             raise harness.WaitTimeout(
                 f"{e}; open is {harness.Notice(self, None, dialog).text if dialog else 'no notice'!r}"
                 f"{', its button unfocused' if dialog else ''}") from None
 
-    def _dialog_widget(self):
+    def dialog_widget(self):
         # Read over the bus alone, a box can go away between listing it and reading
         # it; the read is tried again.
         from gi.repository import GLib
         for _ in range(20):
             try:
-                return super()._dialog_widget()
+                return super().dialog_widget()
             except GLib.GError:
                 time.sleep(0.05)
-        return super()._dialog_widget()
+        return super().dialog_widget()
 
     def assert_no_dialog(self, why):
-        harness.assert_stays(lambda: self._dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)
+        harness.assert_stays(lambda: self.dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)
 
 
 class Weston(harness.SessionTestCase):
@@ -84,7 +84,7 @@ class Weston(harness.SessionTestCase):
         timeout = harness.STARTUP_TIMEOUT
         for text in harness.NOTICE_TEXTS:
             notice = program.wait_dialog(text, timeout)
-            pa = harness._atspi()
+            pa = harness.pyatspi()
             self.assertTrue(notice.dialog.has_state(pa.STATE_MODAL), f"the notice {text!r} is not modal")
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT

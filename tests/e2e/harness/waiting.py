@@ -1,0 +1,39 @@
+"""Bounded waits: every wait of the harness is one for a condition, with a bound
+after which the test fails."""
+
+import time
+
+# How long a condition may take on a loaded two-core machine before a wait fails.
+STARTUP_TIMEOUT = 30.0
+ACTION_TIMEOUT = 15.0
+WM_RETRY_AFTER = 3.0  # how long a window manager key may take before it is pressed again
+# How long nothing must happen for "no notice appears" to hold.
+QUIET_PERIOD = 2.0
+
+
+class WaitTimeout(AssertionError):
+    """A condition did not come true within its bound; a test failure."""
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    """Polls condition() until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def assert_stays(condition, duration, what, interval=0.05):
+    """Fails as soon as condition() stops holding within duration seconds."""
+    deadline = time.monotonic() + duration
+    while True:
+        value = condition()
+        if value is not True:
+            raise AssertionError(f"{what}: {value}")
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(interval)

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -18,7 +17,8 @@ namespace {
 constexpr int StartTimeoutMs = 30000; // a loaded machine starts X slowly
 constexpr int EndTimeoutMs = 15000;   // a hang bound, not a speed goal
 
-// A private X server on a display number it picks itself, with a window manager.
+// A private X server with a window manager, brought up by the e2e harness's
+// xdisplay command, which prints the display and the server's pid once both are up.
 class PrivateDisplay {
 public:
     ~PrivateDisplay() { stop(); }
@@ -26,15 +26,26 @@ public:
     // Empty once the server and openbox are up; otherwise what went wrong.
     QString start()
     {
-        QString failed;
-        // Servers started side by side race for numbers; the loser tries again.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            failed = startOnce();
-            if (failed.isEmpty())
-                return {};
-            stop();
+        m_helper.start(qEnvironmentVariable("KORVALIN_XDISPLAY"),
+                       {QStringLiteral("--window-manager"), QStringLiteral("openbox")});
+        if (!m_helper.waitForStarted(StartTimeoutMs))
+            return QStringLiteral("xdisplay did not start");
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        while (!out.contains('\n') && clock.elapsed() < StartTimeoutMs && m_helper.state() == QProcess::Running) {
+            m_helper.waitForReadyRead(100);
+            out += m_helper.readAllStandardOutput();
         }
-        return failed;
+        const QList<QByteArray> words = out.simplified().split(' ');
+        bool ok = words.size() == 2;
+        if (ok)
+            m_serverPid = words[1].toLongLong(&ok);
+        if (!ok)
+            return QStringLiteral("xdisplay brought up no display: %1")
+                .arg(QString::fromLocal8Bit(m_helper.readAllStandardError().simplified()));
+        m_display = QString::fromLatin1(words[0]);
+        return {};
     }
 
     void kill(int signal) { ::kill(pid_t(m_serverPid), signal); }
@@ -42,73 +53,21 @@ public:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(m_number));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         return env;
     }
 
 private:
-    // Two servers started side by side can end up answering for one number;
-    // a screen height of its own tells this server from any other.
-    bool ownsDisplay() const
-    {
-        return m_server.state() == QProcess::Running &&
-               query(QStringLiteral("xwininfo"), {QStringLiteral("-root")})
-                   .contains(QStringLiteral("Height: %1\n").arg(m_height).toLatin1());
-    }
-
-    QString startOnce()
-    {
-        // -displayfd 1: Xvfb takes a free display and writes its number once it accepts clients.
-        m_height = 600 + int(QRandomGenerator::global()->bounded(400));
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x%1x24").arg(m_height), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(StartTimeoutMs))
-            return QStringLiteral("Xvfb did not start");
-        m_serverPid = m_server.processId();
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (!out.contains('\n') && clock.elapsed() < StartTimeoutMs && m_server.state() == QProcess::Running) {
-            m_server.waitForReadyRead(100);
-            out += m_server.readAllStandardOutput();
-        }
-        bool ok = false;
-        m_number = out.trimmed().toInt(&ok);
-        if (!ok)
-            return QStringLiteral("Xvfb gave no display number");
-        if (!ownsDisplay())
-            return QStringLiteral("Xvfb lost display :%1 to another server").arg(m_number);
-
-        m_wm.setProcessEnvironment(environment());
-        m_wm.start(QStringLiteral("openbox"), {});
-        if (!m_wm.waitForStarted(StartTimeoutMs))
-            return QStringLiteral("openbox did not start");
-        // Windows mapped before the window manager is up are never managed.
-        const bool up = QTest::qWaitFor(
-            [this] {
-                return m_wm.state() != QProcess::Running ||
-                       query(QStringLiteral("xprop"),
-                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                           .contains("window id");
-            },
-            StartTimeoutMs);
-        if (!up || m_wm.state() != QProcess::Running || !ownsDisplay())
-            return QStringLiteral("openbox did not come up on :%1: %2")
-                .arg(m_number)
-                .arg(QString::fromLocal8Bit(m_wm.readAllStandardError().simplified()));
-        return {};
-    }
-
     void stop()
     {
-        for (QProcess* p : {&m_wm, &m_server})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
+        if (m_helper.state() != QProcess::NotRunning) {
+            m_helper.terminate(); // it stops the server and the window manager
+            if (!m_helper.waitForFinished(10000)) {
+                m_helper.kill();
+                m_helper.waitForFinished(5000);
             }
+        }
         m_serverPid = 0;
     }
 
@@ -139,11 +98,9 @@ public:
     void pressReturn() const { query(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}); }
 
 private:
-    QProcess m_server;
-    QProcess m_wm;
+    QProcess m_helper;
     qint64 m_serverPid = 0;
-    int m_number = -1;
-    int m_height = 0;
+    QString m_display;
 };
 
 } // namespace
@@ -163,6 +120,7 @@ void TestDisplayLoss::initTestCase()
 {
     m_program = qEnvironmentVariable("KORVALIN_PROGRAM");
     QVERIFY2(QFileInfo(m_program).isExecutable(), "KORVALIN_PROGRAM names no program");
+    QVERIFY2(QFileInfo(qEnvironmentVariable("KORVALIN_XDISPLAY")).isExecutable(), "KORVALIN_XDISPLAY names no command");
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
 }

@@ -27,27 +27,25 @@ floor=$build_dir/bench/twowindows
 plain=$build_dir/bench/straightforward
 xlaunch=$build_dir/bench/xlaunch
 
-# Starts Xvfb on a free display number and openbox on it; sets DISPLAY.
+# Starts a private X display with openbox on it (tests/e2e/xdisplay: Xvfb at its
+# own default resolution, openbox with its stock configuration); sets DISPLAY.
 # Stopped by bench_stop_display (set as an EXIT trap).
 bench_start_display()
 {
     bench_tmp=$(mktemp -d)
     trap bench_stop_display EXIT
-    local fifo=$bench_tmp/displayfd
+    local fifo=$bench_tmp/display
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$bench_tmp/xvfb.log" 2>&1 &
-    bench_xvfb=$!
-    local number
-    if ! read -r -t 20 number <"$fifo"; then
-        echo "bench: Xvfb did not start" >&2
-        cat "$bench_tmp/xvfb.log" >&2
+    "$repo_dir/tests/e2e/xdisplay" --screen 1280x1024 --dpi 100 --window-manager openbox-stock \
+        >"$fifo" 2>"$bench_tmp/xdisplay.log" &
+    bench_xdisplay=$!
+    local display server
+    if ! read -r -t 60 display server <"$fifo"; then
+        echo "bench: the X display did not come up" >&2
+        cat "$bench_tmp/xdisplay.log" >&2
         exit 1
     fi
-    export DISPLAY=:$number
-    # The window manager with its stock configuration, and no session manager.
-    openbox --sm-disable >"$bench_tmp/openbox.log" 2>&1 &
-    bench_wm=$!
-    "$xlaunch" wait-wm 20
+    export DISPLAY=$display
     "$xlaunch" park-pointer
     # Qt reads its own settings from the environment: give every program the same, empty one.
     unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
@@ -57,10 +55,9 @@ bench_start_display()
 
 bench_stop_display()
 {
-    [ -n "${bench_wm:-}" ] && kill "$bench_wm" 2>/dev/null && wait "$bench_wm" 2>/dev/null
-    [ -n "${bench_xvfb:-}" ] && kill "$bench_xvfb" 2>/dev/null && wait "$bench_xvfb" 2>/dev/null
+    [ -n "${bench_xdisplay:-}" ] && kill "$bench_xdisplay" 2>/dev/null && wait "$bench_xdisplay" 2>/dev/null
     [ -n "${bench_tmp:-}" ] && rm -rf "$bench_tmp"
-    bench_wm= bench_xvfb= bench_tmp=
+    bench_xdisplay= bench_tmp=
 }
 
 # Reads numbers, one a line; prints "median min max" (the median of an even count

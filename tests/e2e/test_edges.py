@@ -120,22 +120,12 @@ class _AuthServer:
     def __init__(self, tmp):
         self.cookie_file = os.path.join(tmp, "server-auth")
         cookie = subprocess.run(["mcookie"], capture_output=True, check=True).stdout.decode().strip()
-        self.proc = None
-        for number in range(200 + os.getpid() % 700, 300 + os.getpid() % 700):
-            subprocess.run(["xauth", "-f", self.cookie_file, "add", f":{number}", ".", cookie], check=True,
-                           capture_output=True)
-            read_end, write_end = os.pipe()
-            proc = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-auth", self.cookie_file,
-                                     "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            with os.fdopen(read_end, "rb") as reported:
-                ready = reported.readline().strip()
-            if ready:
-                self.proc, self.display = proc, ":" + ready.decode()
-                return
-            proc.wait()
-        raise RuntimeError("no free display for the server with a cookie")
+        # The server takes every cookie of the file whatever display its entry names, and
+        # reads the file as it starts; a client looks its cookie up by the display it opens.
+        subprocess.run(["xauth", "-f", self.cookie_file, "add", ":0", ".", cookie], check=True, capture_output=True)
+        self.proc, self.display = harness.start_xvfb(tmp, args=("-auth", self.cookie_file))
+        subprocess.run(["xauth", "-f", self.cookie_file, "add", self.display, ".", cookie], check=True,
+                       capture_output=True)
 
     def stop(self):
         if self.proc and self.proc.poll() is None:

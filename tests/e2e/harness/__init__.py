@@ -56,7 +56,7 @@ from .waiting import (ACTION_TIMEOUT, QUIET_PERIOD, STARTUP_TIMEOUT, WM_RETRY_AF
                       wait_until)
 from .watcher import TopLevelWatcher
 from .windows import Window
-from .xserver import HERE, OPENBOX_RC, SCREEN, STOCK_OPENBOX, WINDOW_MANAGERS, start_window_manager, start_xvfb, wm_up
+from .xserver import HERE, OPENBOX_RC, SCREEN, WINDOW_MANAGERS, start_xvfb
 
 # Where screenshots and logs of failed tests go (run.py --artifacts sets it), or None.
 ARTIFACTS = os.environ.get("KORVALIN_E2E_ARTIFACTS")

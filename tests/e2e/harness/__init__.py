@@ -3,9 +3,9 @@
 A Session owns a private X server (Xvfb, on a display that the server's own
 lock file shows to be free) with openbox on it, configured by openbox-rc.xml
 in tests/e2e, another window manager, or none at all. Session.launch() starts
-the built binary there with Qt's accessibility on, as a Program, which is read three ways: X window properties
-(xprop, xwininfo, wmctrl), the accessibility bus (pyatspi) and screenshots
-(ImageMagick import). Input goes through XTest (xdotool). Everything a Session
+the built binary there with Qt's accessibility on, as a Program, which is read
+three ways: X window properties (xprop, xwininfo, wmctrl), the accessibility
+bus (pyatspi) and screenshots (ImageMagick import). Input goes through XTest (xdotool). Everything a Session
 starts is stopped when it stops, also when a test fails, times out or the run
 is interrupted.
 
@@ -16,18 +16,20 @@ dbus-run-session.
 The parts a test uses:
   Session        start/stop (or `with`), launch(), other_client(), key(), click(),
                  drag(), move_pointer(), screenshot(), active_window(),
-                 input_focus(), client_list(), wm_barrier(), watch_top_levels()
+                 input_focus(), client_list(), wm_barrier(), watch_top_levels(),
+                 spawn(), process(name), wm_up()
   Program        wait_notice(), assert_no_notice(), main_window(), windows(),
                  cell(n), cells(), cell_texts(), cell_images(), guess_button(),
                  again_button(), label_at(), focus_widget(), wait_focus(),
                  play_first_trick(), close_notices(), wait_dealt(),
-                 wait_painted_deal(), send_signal(), wait_exit(), output()
+                 wait_painted_deal(), send_signal(), wait_exit(), output(),
+                 dialog_widget()
   Notice         text, title, window, ok_button(), close(way)
   Window         an X client window: title(), geometry(), frame_rect(), state(),
                  allowed_actions(), close_button(), iconify_button(), activate() ...
   Widget         an accessible object: role, name, text, extents(), focused
   TopLevelWatcher  new top-level windows and focus changes, from X events
-  SessionTestCase  a unittest base with a fresh Session per test
+  SessionTestCase  a unittest base with a fresh Session per test; failed()
   pyatspi()      the pyatspi module, for tests that read the bus themselves
   run_command(), die_with_parent()  a tool run on a session's display; a
                  preexec_fn that ends a child with the harness

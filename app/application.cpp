@@ -1,10 +1,10 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "activationrule.h"
-#include "blockedclose.h"
-#include "noticebox.h"
-#include "processguards.h"
-#include "titles.h"
+#include "app/activationrule.h"
+#include "app/blockedclose.h"
+#include "ui/noticebox.h"
+#include "app/processguards.h"
+#include "ui/titles.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -2,7 +2,7 @@
 // and the guard that turns an exception escaping a handler into an error box.
 #pragma once
 
-#include "shellservices.h"
+#include "ui/shellservices.h"
 
 #include <QApplication>
 #include <QPointer>

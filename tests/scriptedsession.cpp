@@ -3,9 +3,9 @@
 // reveal, a second reveal in a row, and closing the main window, which ends
 // the event loop. Exits 0 only when every step did what it should. CTest runs
 // it plainly and under valgrind's memcheck.
-#include "support/programsession.h"
+#include "tests/support/programsession.h"
 
-#include "application.h"
+#include "app/application.h"
 
 #include <QLineEdit>
 #include <QPushButton>

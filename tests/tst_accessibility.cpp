@@ -1,16 +1,16 @@
 // What a screen reader is told about the window and its message boxes: names,
 // roles and labels of all 204 controls, the reading order, the cells' symbols
 // and the notices, read through Qt's accessibility interfaces in-process.
-#include "cp1250.h"
-#include "fakes/fixedshell.h"
-#include "fakes/idleengine.h"
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "numbertable.h"
-#include "shellservices.h"
-#include "titles.h"
-#include "trick.h"
+#include "ui/cp1250.h"
+#include "tests/fakes/fixedshell.h"
+#include "tests/fakes/idleengine.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "engine/numbertable.h"
+#include "ui/shellservices.h"
+#include "ui/titles.h"
+#include "engine/trick.h"
 
 #include <QAccessible>
 #include <QLabel>

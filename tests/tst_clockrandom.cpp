@@ -1,5 +1,5 @@
 // The real generator: its range, its uniformity and its reseeding.
-#include "clockrandom.h"
+#include "engine/clockrandom.h"
 
 #include <QtTest>
 

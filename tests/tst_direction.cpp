@@ -1,11 +1,11 @@
 // Right-to-left layout asked for on the command line (-reverse): the window's
 // texts are still shown as given, left to right, with trailing punctuation at
 // the end and wrapped lines starting at the left.
-#include "application.h"
-#include "fakes/fakeengine.h"
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
+#include "app/application.h"
+#include "tests/fakes/fakeengine.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // The main window against its design: every control's name, place and size,
 // the tab order, the fonts in effect, what the cells show, and what
 // the keys do on the buttons and in the cells.
-#include "fakes/fakeengine.h"
-#include "fakes/fixedshell.h"
-#include "fakes/scriptedrandom.h"
-#include "form1.h"
-#include "support/boxcloser.h"
+#include "tests/fakes/fakeengine.h"
+#include "tests/fakes/fixedshell.h"
+#include "tests/fakes/scriptedrandom.h"
+#include "ui/form1.h"
+#include "tests/support/boxcloser.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // deals exactly one trick, which ends with the focus on the guess button, and
 // nothing later starts another by itself. The functions run in order on the one
 // window of the run, as the program has.
-#include "application.h"
-#include "support/boxcloser.h"
-#include "fakes/fakeengine.h"
-#include "form1.h"
+#include "app/application.h"
+#include "tests/support/boxcloser.h"
+#include "tests/fakes/fakeengine.h"
+#include "ui/form1.h"
 
 #include <QFile>
 #include <QLineEdit>

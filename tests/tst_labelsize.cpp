@@ -1,11 +1,11 @@
 // A label sized from one text layout takes exactly the size QLabel's own hint gives,
 // in the window and for the settings a label can carry; a label that keeps that
 // layout for its paints draws exactly what QLabel draws.
-#include "fonts.h"
-#include "form1.h"
-#include "labelsize.h"
-#include "onelinelabel.h"
-#include "shellservices.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/labelsize.h"
+#include "ui/onelinelabel.h"
+#include "ui/shellservices.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -3,12 +3,12 @@
 // screen up to centre on and to wrap within. Qt itself can neither show nor
 // adjust the size of a window there, so the program ends at start-up with a
 // message; this is what comes before.
-#include "fakes/fakeengine.h"
-#include "fakes/fixedshell.h"
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "screencentre.h"
+#include "tests/fakes/fakeengine.h"
+#include "tests/fakes/fixedshell.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "ui/screencentre.h"
 
 #include <QScreen>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The message box: what it shows for a text, and that every way of closing it
 // hands control back to the caller with the focus where it was.
-#include "fakes/fixedshell.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "support/modalpoller.h"
+#include "tests/fakes/fixedshell.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "tests/support/modalpoller.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The number table against the grid, key and fill tables written out by hand.
-#include "numbertable.h"
+#include "engine/numbertable.h"
 
 #include <QtTest>
 

@@ -6,10 +6,10 @@
 //
 // A failing run prints its seed; KORVALIN_FUZZ_SEED=<seed> replays it, and a
 // seed that once failed belongs in the fixed rows of randomInput_data().
-#include "support/apptestmain.h"
-#include "support/programsession.h"
+#include "tests/support/apptestmain.h"
+#include "tests/support/programsession.h"
 
-#include "noticebox.h"
+#include "ui/noticebox.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The application object: its title, the one first activation of the main
 // window, and failures in handlers turned into an error box.
-#include "application.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "support/modalpoller.h"
-#include "titles.h"
+#include "app/application.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "tests/support/modalpoller.h"
+#include "ui/titles.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // A thousand tricks and reveals in one run of the program: after every one the
 // windows and widgets are back to their count at start, and the heap stops
 // growing once the caches are warm.
-#include "support/apptestmain.h"
-#include "support/programsession.h"
+#include "tests/support/apptestmain.h"
+#include "tests/support/programsession.h"
 
-#include "noticebox.h"
+#include "ui/noticebox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,13 +1,13 @@
 // What the user sees of a symbol: for every code 0 to 254, a key cell shows
 // a mark exactly when the reveal does, and copying the cell still gives the
 // symbol's own character.
-#include "cp1250.h"
-#include "fakes/fakeengine.h"
-#include "fakes/fixedshell.h"
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "symbolmarks.h"
+#include "ui/cp1250.h"
+#include "tests/fakes/fakeengine.h"
+#include "tests/fakes/fixedshell.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "ui/symbolmarks.h"
 
 #include <QClipboard>
 #include <QImage>

@@ -4,9 +4,9 @@
 //
 // Each case runs in a child process of this test, because a terminated
 // application object cannot be started again.
-#include "application.h"
-#include "noticebox.h"
-#include "support/modalpoller.h"
+#include "app/application.h"
+#include "ui/noticebox.h"
+#include "tests/support/modalpoller.h"
 
 #include <QFile>
 #include <QLineEdit>

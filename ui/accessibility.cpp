@@ -1,9 +1,9 @@
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "unspokencharacters.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "cellframecache.h"
+#include "ui/cellframecache.h"
 
 #include <QApplication>
 #include <QPainter>

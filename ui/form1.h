@@ -10,8 +10,8 @@
 // SetCellText, then the secret named in one more ShowNotice.
 #pragma once
 
-#include "numbertable.h"
-#include "trick.h"
+#include "engine/numbertable.h"
+#include "engine/trick.h"
 
 #include <QWidget>
 

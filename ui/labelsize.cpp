@@ -1,4 +1,4 @@
-#include "labelsize.h"
+#include "ui/labelsize.h"
 
 #include <QLabel>
 #include <QStyle>

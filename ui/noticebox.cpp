@@ -1,12 +1,12 @@
-#include "noticebox.h"
+#include "ui/noticebox.h"
 
-#include "accessibility.h"
-#include "cp1250.h"
-#include "inputfocus.h"
-#include "notaskbarentry.h"
-#include "noticetext.h"
-#include "screencentre.h"
-#include "shellservices.h"
+#include "ui/accessibility.h"
+#include "ui/cp1250.h"
+#include "ui/inputfocus.h"
+#include "ui/notaskbarentry.h"
+#include "ui/noticetext.h"
+#include "ui/screencentre.h"
+#include "ui/shellservices.h"
 
 #include <QGuiApplication>
 #include <QIcon>

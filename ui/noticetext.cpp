@@ -1,7 +1,7 @@
-#include "noticetext.h"
+#include "ui/noticetext.h"
 
-#include "accessibility.h"
-#include "symbolmarks.h"
+#include "ui/accessibility.h"
+#include "ui/symbolmarks.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "symbolcell.h"
+#include "ui/symbolcell.h"
 
-#include "symbolmarks.h"
+#include "ui/symbolmarks.h"
 
 #include <QPainter>
 #include <QStaticText>

@@ -2,8 +2,8 @@
 // trick through the window's host operations, in the order the real one does.
 #pragma once
 
-#include "numbertable.h"
-#include "trick.h"
+#include "engine/numbertable.h"
+#include "engine/trick.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // A shell stand-in for the message box: a given title and a settable terminate request.
 #pragma once
 
-#include "shellservices.h"
-#include "titles.h"
+#include "ui/shellservices.h"
+#include "ui/titles.h"
 
 class FixedShell : public korvalin::ShellServices {
 public:

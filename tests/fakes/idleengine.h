@@ -1,7 +1,7 @@
 // An engine stand-in that does nothing: for tests of the window alone.
 #pragma once
 
-#include "trick.h"
+#include "engine/trick.h"
 
 class IdleEngine : public korvalin::TrickEngine {
 public:

@@ -2,8 +2,8 @@
 // window was asked to do, so a test can watch the whole program at work.
 #pragma once
 
-#include "numbertable.h"
-#include "trick.h"
+#include "engine/numbertable.h"
+#include "engine/trick.h"
 
 #include <QElapsedTimer>
 

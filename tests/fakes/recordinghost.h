@@ -1,7 +1,7 @@
 // A window stand-in that writes down every call the trick makes, in one log.
 #pragma once
 
-#include "trick.h"
+#include "engine/trick.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // A generator stand-in that returns scripted values in turn and logs each call.
 #pragma once
 
-#include "recordinghost.h"
+#include "tests/fakes/recordinghost.h"
 
 #include <functional>
 

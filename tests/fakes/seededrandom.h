@@ -2,8 +2,8 @@
 // instead of the clock, so a whole run can be replayed from one number.
 #pragma once
 
-#include "clockrandom.h"
-#include "numbertable.h"
+#include "engine/clockrandom.h"
+#include "engine/numbertable.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // object instead of a plain QApplication.
 #pragma once
 
-#include "application.h"
+#include "app/application.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // the test's code is blocked inside the call that opened it.
 #pragma once
 
-#include "noticebox.h"
-#include "noticetext.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
 
 #include <QApplication>
 #include <QList>

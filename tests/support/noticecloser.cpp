@@ -1,7 +1,7 @@
 #include "noticecloser.h"
 
-#include "noticebox.h"
-#include "noticetext.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "programsession.h"
 
-#include "application.h"
-#include "cp1250.h"
+#include "app/application.h"
+#include "ui/cp1250.h"
 
 #include <QApplication>
 #include <QLineEdit>

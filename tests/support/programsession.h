@@ -3,9 +3,9 @@
 // One per process: the shell takes its main window once.
 #pragma once
 
-#include "../fakes/recordingengine.h"
-#include "../fakes/seededrandom.h"
-#include "form1.h"
+#include "tests/fakes/recordingengine.h"
+#include "tests/fakes/seededrandom.h"
+#include "ui/form1.h"
 #include "noticecloser.h"
 
 #include <QString>

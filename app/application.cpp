@@ -2,8 +2,9 @@
 
 #include "app/activationrule.h"
 #include "app/blockedclose.h"
-#include "ui/noticebox.h"
 #include "app/processguards.h"
+#include "ui/accessibility.h"
+#include "ui/noticebox.h"
 #include "ui/titles.h"
 
 #include <QCloseEvent>
@@ -18,6 +19,7 @@ namespace korvalin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_title(applicationTitle())
 {
+    installAccessibility(); // before any widget is asked for its interface
     setApplicationName(QStringLiteral("korvalin"));
     setDesktopFileName(QStringLiteral("korvalin"));
     // No setApplicationDisplayName: Qt would append it to every window title.

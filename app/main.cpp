@@ -1,11 +1,11 @@
 // KORVALIN: start-up, the event loop and the end.
 #include "app/application.h"
-#include "engine/clockrandom.h"
 #include "app/displaycheck.h"
-#include "ui/form1.h"
 #include "app/platformchoice.h"
 #include "app/processguards.h"
+#include "engine/clockrandom.h"
 #include "engine/trick.h"
+#include "ui/form1.h"
 
 #include <QScreen>
 

@@ -1,8 +1,9 @@
 // The deal and the reveal, timed: the engine alone against a host that does nothing,
 // and the real main window on the offscreen platform, from the third notice's return
 // to the last cell written and repainted. Run through bench/trick.
-#include "engine/trick.h"
 #include "engine/clockrandom.h"
+#include "engine/trick.h"
+#include "ui/accessibility.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/shellservices.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    korvalin::installAccessibility(); // as the program does at start-up
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,16 +1,17 @@
 // What a screen reader is told about the window and its message boxes: names,
 // roles and labels of all 204 controls, the reading order, the cells' symbols
 // and the notices, read through Qt's accessibility interfaces in-process.
-#include "ui/cp1250.h"
+#include "engine/numbertable.h"
+#include "engine/trick.h"
 #include "tests/fakes/fixedshell.h"
 #include "tests/fakes/idleengine.h"
+#include "ui/accessibility.h"
+#include "ui/cp1250.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
-#include "engine/numbertable.h"
 #include "ui/shellservices.h"
 #include "ui/titles.h"
-#include "engine/trick.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -62,6 +63,8 @@ struct NoticeReading {
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
+    // The interfaces the application installs at start-up.
+    void initTestCase() { installAccessibility(); }
     void init();
     void cleanup();
 

@@ -4,8 +4,8 @@
 #include "tests/fakes/fakeengine.h"
 #include "tests/fakes/fixedshell.h"
 #include "tests/fakes/scriptedrandom.h"
-#include "ui/form1.h"
 #include "tests/support/boxcloser.h"
+#include "ui/form1.h"
 
 #include <QFontInfo>
 #include <QLabel>

@@ -3,15 +3,15 @@
 // place, text rasterised at the screen's resolution and the icon taken from
 // its larger drawings. Run once per factor; the factor comes from the
 // environment, where Qt reads it.
-#include "ui/appicon.h"
+#include "engine/trick.h"
 #include "tests/fakes/fixedshell.h"
 #include "tests/fakes/idleengine.h"
+#include "ui/appicon.h"
 #include "ui/form1.h"
 #include "ui/form1layout.h"
 #include "ui/noticetext.h"
 #include "ui/shellservices.h"
 #include "ui/titles.h"
-#include "engine/trick.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,10 @@
 // The message box: what it shows for a text, and that every way of closing it
 // hands control back to the caller with the focus where it was.
 #include "tests/fakes/fixedshell.h"
+#include "tests/support/modalpoller.h"
+#include "ui/accessibility.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
-#include "tests/support/modalpoller.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ int halfScreen()
 class TestNoticeBox : public QObject {
     Q_OBJECT
 private slots:
+    // The interfaces the application installs at start-up.
+    void initTestCase() { installAccessibility(); }
     void displayRules_data();
     void displayRules();
     void tabStopsEveryEightAverageWidths();

@@ -5,8 +5,8 @@
 // Each case runs in a child process of this test, because a terminated
 // application object cannot be started again.
 #include "app/application.h"
-#include "ui/noticebox.h"
 #include "tests/support/modalpoller.h"
+#include "ui/noticebox.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The window under a light and a dark desktop palette: the background stays
 // silver, the instruction lines navy and the guess button's caption red, while
 // the number labels and cells keep following the desktop's own colours.
+#include "engine/trick.h"
 #include "tests/fakes/fixedshell.h"
 #include "tests/fakes/idleengine.h"
 #include "ui/form1.h"
 #include "ui/shellservices.h"
 #include "ui/titles.h"
-#include "engine/trick.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -169,18 +169,4 @@ void installAccessibility()
     Q_UNUSED(installed);
 }
 
-void followCellText(QLineEdit* cell)
-{
-    const auto follow = [cell](const QString& text) {
-        const QString name = cellAccessibleName(text);
-        if (name != cell->accessibleName())
-            cell->setAccessibleName(name);
-        const QString description = cellTextDescription(text);
-        if (description != cell->accessibleDescription())
-            cell->setAccessibleDescription(description);
-    };
-    follow(cell->text());
-    QObject::connect(cell, &QLineEdit::textChanged, cell, follow);
-}
-
 } // namespace korvalin

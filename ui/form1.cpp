@@ -1,7 +1,7 @@
 #include "ui/form1.h"
 
-#include "ui/accessibility.h"
 #include "ui/appicon.h"
+#include "ui/cellaccessiblename.h"
 #include "ui/cellframecache.h"
 #include "ui/cp1250.h"
 #include "ui/fonts.h"
@@ -43,7 +43,6 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_engine(engine), m_shell(shell)
 {
-    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     setWindowIcon(applicationIcon());

@@ -1,6 +1,5 @@
 #include "ui/noticetext.h"
 
-#include "ui/accessibility.h"
 #include "ui/symbolmarks.h"
 
 #include <QPainter>
@@ -39,7 +38,6 @@ std::vector<Line> linesOf(const QString& text)
 
 NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QWidget(parent), m_text(text)
 {
-    installAccessibility();
     // QLabel would guess a "pleasant" width and offers no tab stops: lay out by hand.
     const QFontMetricsF metrics(font());
     QTextOption option(Qt::AlignLeft);

@@ -1,7 +1,7 @@
 #include "ui/unspokencharacters.h"
 
-#include "ui/cp1250.h"
 #include "engine/trick.h"
+#include "ui/cp1250.h"
 
 #include <QHash>
 #include <QStringList>

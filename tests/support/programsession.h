@@ -3,10 +3,10 @@
 // One per process: the shell takes its main window once.
 #pragma once
 
+#include "noticecloser.h"
 #include "tests/fakes/recordingengine.h"
 #include "tests/fakes/seededrandom.h"
 #include "ui/form1.h"
-#include "noticecloser.h"
 
 #include <QString>
 #include <QWidgetList>

@@ -2,7 +2,7 @@
 // texts are still shown as given, left to right, with trailing punctuation at
 // the end and wrapped lines starting at the left.
 #include "app/application.h"
-#include "tests/fakes/fakeengine.h"
+#include "tests/shared/fakes/fakeengine.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"

@@ -1,8 +1,8 @@
 // What the user sees of a symbol: for every code 0 to 254, a key cell shows
 // a mark exactly when the reveal does, and copying the cell still gives the
 // symbol's own character.
-#include "tests/fakes/fakeengine.h"
-#include "tests/fakes/fixedshell.h"
+#include "tests/shared/fakes/fakeengine.h"
+#include "tests/shared/fakes/fixedshell.h"
 #include "ui/cp1250.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"

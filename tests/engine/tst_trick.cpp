@@ -1,8 +1,8 @@
 // The order of a trick's steps, against a recording window and a scripted generator.
 #include "engine/numbertable.h"
 #include "engine/trick.h"
-#include "tests/fakes/recordinghost.h"
-#include "tests/fakes/scriptedrandom.h"
+#include "tests/shared/fakes/recordinghost.h"
+#include "tests/shared/fakes/scriptedrandom.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 // Each case runs in a child process of this test, because a terminated
 // application object cannot be started again.
 #include "app/application.h"
-#include "tests/support/modalpoller.h"
+#include "tests/shared/support/modalpoller.h"
 #include "ui/noticebox.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // screen up to centre on and to wrap within. Qt itself can neither show nor
 // adjust the size of a window there, so the program ends at start-up with a
 // message; this is what comes before.
-#include "tests/fakes/fakeengine.h"
-#include "tests/fakes/fixedshell.h"
+#include "tests/shared/fakes/fakeengine.h"
+#include "tests/shared/fakes/fixedshell.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"

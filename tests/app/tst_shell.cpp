@@ -1,7 +1,7 @@
 // The application object: its title, the one first activation of the main
 // window, and failures in handlers turned into an error box.
 #include "app/application.h"
-#include "tests/support/modalpoller.h"
+#include "tests/shared/support/modalpoller.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
 #include "ui/titles.h"

@@ -3,8 +3,8 @@
 // and the notices, read through Qt's accessibility interfaces in-process.
 #include "engine/numbertable.h"
 #include "engine/trick.h"
-#include "tests/fakes/fixedshell.h"
-#include "tests/fakes/idleengine.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/idleengine.h"
 #include "ui/accessibility.h"
 #include "ui/cp1250.h"
 #include "ui/form1.h"

@@ -1,7 +1,7 @@
 // The message box: what it shows for a text, and that every way of closing it
 // hands control back to the caller with the focus where it was.
-#include "tests/fakes/fixedshell.h"
-#include "tests/support/modalpoller.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/support/modalpoller.h"
 #include "ui/accessibility.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"

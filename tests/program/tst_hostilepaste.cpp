@@ -2,8 +2,8 @@
 // from 0 to 255 typed and pasted into others. The cells take it (they have no
 // length limit), the next trick still deals at once, and the next trick or
 // reveal overwrites or empties whatever was put there.
-#include "tests/support/apptestmain.h"
-#include "tests/support/programsession.h"
+#include "tests/shared/support/apptestmain.h"
+#include "tests/shared/support/programsession.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

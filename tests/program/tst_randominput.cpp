@@ -6,8 +6,8 @@
 //
 // A failing run prints its seed; KORVALIN_FUZZ_SEED=<seed> replays it, and a
 // seed that once failed belongs in the fixed rows of randomInput_data().
-#include "tests/support/apptestmain.h"
-#include "tests/support/programsession.h"
+#include "tests/shared/support/apptestmain.h"
+#include "tests/shared/support/programsession.h"
 
 #include "ui/noticebox.h"
 

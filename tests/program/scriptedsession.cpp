@@ -3,7 +3,7 @@
 // reveal, a second reveal in a row, and closing the main window, which ends
 // the event loop. Exits 0 only when every step did what it should. CTest runs
 // it plainly and under valgrind's memcheck.
-#include "tests/support/programsession.h"
+#include "tests/shared/support/programsession.h"
 
 #include "app/application.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "noticecloser.h"
-#include "tests/fakes/recordingengine.h"
-#include "tests/fakes/seededrandom.h"
+#include "tests/shared/fakes/recordingengine.h"
+#include "tests/shared/fakes/seededrandom.h"
 #include "ui/form1.h"
 
 #include <QString>

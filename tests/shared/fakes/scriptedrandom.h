@@ -1,7 +1,7 @@
 // A generator stand-in that returns scripted values in turn and logs each call.
 #pragma once
 
-#include "tests/fakes/recordinghost.h"
+#include "tests/shared/fakes/recordinghost.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // A cell's context menu is a window of its own, and Tab while it is open gives
 // it the keyboard focus. Giving the focus back to the main window is no
 // activation, so it must not start a trick, however the menu was closed.
-#include "tests/support/apptestmain.h"
-#include "tests/support/programsession.h"
+#include "tests/shared/support/apptestmain.h"
+#include "tests/shared/support/programsession.h"
 
 #include <QLineEdit>
 #include <QMenu>

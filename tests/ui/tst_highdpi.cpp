@@ -4,8 +4,8 @@
 // its larger drawings. Run once per factor; the factor comes from the
 // environment, where Qt reads it.
 #include "engine/trick.h"
-#include "tests/fakes/fixedshell.h"
-#include "tests/fakes/idleengine.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/idleengine.h"
 #include "ui/appicon.h"
 #include "ui/form1.h"
 #include "ui/form1layout.h"

@@ -1,8 +1,8 @@
 // A thousand tricks and reveals in one run of the program: after every one the
 // windows and widgets are back to their count at start, and the heap stops
 // growing once the caches are warm.
-#include "tests/support/apptestmain.h"
-#include "tests/support/programsession.h"
+#include "tests/shared/support/apptestmain.h"
+#include "tests/shared/support/programsession.h"
 
 #include "ui/noticebox.h"
 

@@ -2,8 +2,8 @@
 // silver, the instruction lines navy and the guess button's caption red, while
 // the number labels and cells keep following the desktop's own colours.
 #include "engine/trick.h"
-#include "tests/fakes/fixedshell.h"
-#include "tests/fakes/idleengine.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/idleengine.h"
 #include "ui/form1.h"
 #include "ui/shellservices.h"
 #include "ui/titles.h"

@@ -3,8 +3,8 @@
 // nothing later starts another by itself. The functions run in order on the one
 // window of the run, as the program has.
 #include "app/application.h"
-#include "tests/fakes/fakeengine.h"
-#include "tests/support/boxcloser.h"
+#include "tests/shared/fakes/fakeengine.h"
+#include "tests/shared/support/boxcloser.h"
 #include "ui/form1.h"
 
 #include <QFile>

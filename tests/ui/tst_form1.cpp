@@ -1,10 +1,10 @@
 // The main window against its design: every control's name, place and size,
 // the tab order, the fonts in effect, what the cells show, and what
 // the keys do on the buttons and in the cells.
-#include "tests/fakes/fakeengine.h"
-#include "tests/fakes/fixedshell.h"
-#include "tests/fakes/scriptedrandom.h"
-#include "tests/support/boxcloser.h"
+#include "tests/shared/fakes/fakeengine.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/scriptedrandom.h"
+#include "tests/shared/support/boxcloser.h"
 #include "ui/form1.h"
 
 #include <QFontInfo>

@@ -4,7 +4,7 @@
 // window of the run, as the program has.
 #include "app/application.h"
 #include "tests/shared/fakes/fakeengine.h"
-#include "tests/shared/support/boxcloser.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/form1.h"
 
 #include <QFile>
@@ -60,7 +60,7 @@ private:
 
     FakeEngine m_engine;
     std::unique_ptr<Form1> m_form;
-    BoxCloser m_boxes; // every box: the main window is the only owner in this run
+    NoticeWatcher m_boxes{NoticeWatcher::ReturnKey}; // every box: the main window is the only owner in this run
     // What the window looked like when the first box opened.
     bool m_visibleAtFirstBox = false;
     bool m_emptyAtFirstBox = false;
@@ -72,7 +72,7 @@ void TestFirstActivation::initTestCase()
     m_form = std::make_unique<Form1>(m_engine, app());
     Form1* form = m_form.get();
     app().setMainWindow(form, [form] { form->FormActivate(); });
-    m_boxes.onOpen = [this](NoticeBox*) {
+    m_boxes.onOpen = [this](QDialog*) {
         if (m_boxes.seen.size() != 1)
             return;
         m_visibleAtFirstBox = m_form->isVisible();
@@ -101,7 +101,7 @@ void TestFirstActivation::firstActivationStartsOneTrick()
 
     QCOMPARE(m_engine.starts, 1);
     QCOMPARE(m_boxes.seen.size(), 3);
-    for (const BoxCloser::Box& box : m_boxes.seen)
+    for (const NoticeWatcher::Box& box : m_boxes.seen)
         QCOMPARE(box.title, app().title());
     QVERIFY(m_visibleAtFirstBox);
     QVERIFY(m_emptyAtFirstBox);

@@ -1,7 +1,7 @@
 // The application object: its title, the one first activation of the main
 // window, and failures in handlers turned into an error box.
 #include "app/application.h"
-#include "tests/shared/support/modalpoller.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
 #include "ui/titles.h"
@@ -86,7 +86,7 @@ void TestShell::activationComesOnceOnTheFirstFocus()
     QCOMPARE(QApplication::focusWidget(), window.cell);
 
     // A notice closing hands the focus back: no activation.
-    ModalPoller poller([](QDialog* box) { box->accept(); });
+    NoticeWatcher poller([](QDialog* box) { box->accept(); });
     window.notice->setFocus();
     clickThroughWindow(window.notice);
     QCOMPARE(poller.boxesSeen(), 1);
@@ -128,7 +128,7 @@ void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QString title, text;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         title = box->windowTitle();
         text = box->findChild<NoticeText*>()->text();
         box->accept();

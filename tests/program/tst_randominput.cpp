@@ -154,7 +154,7 @@ private:
         m_s.closer().setEnabled(true);
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        if (m_s.engine().running() == 0 && NoticeCloser::openNotices().isEmpty() &&
+        if (m_s.engine().running() == 0 && NoticeWatcher::openNotices().isEmpty() &&
             !QApplication::activePopupWidget()) {
             m_done = true;
             if (m_quit)
@@ -165,7 +165,7 @@ private:
 
     void sendOne(int id)
     {
-        const QList<NoticeBox*> open = NoticeCloser::openNotices();
+        const QList<NoticeBox*> open = NoticeWatcher::openNotices();
         NoticeBox* box = open.isEmpty() ? nullptr : open.first();
         // A window manager gives the focus back to the main window once a box is gone.
         if (!box && !QGuiApplication::focusWindow())
@@ -318,7 +318,7 @@ private:
     void check(int id)
     {
         Q_UNUSED(id);
-        const QList<NoticeBox*> open = NoticeCloser::openNotices();
+        const QList<NoticeBox*> open = NoticeWatcher::openNotices();
         if (open.size() > 1)
             fault(QStringLiteral("%1 boxes are open at once").arg(open.size()));
         if (const auto alive = m_s.form().findChildren<NoticeBox*>(); alive.size() > 1)

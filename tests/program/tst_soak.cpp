@@ -70,7 +70,7 @@ void TestSoak::thousandTricksAndReveals()
     RecordingEngine& engine = m_session->engine();
     const qsizetype topLevels = QApplication::topLevelWidgets().size();
     const qsizetype widgets = programWidgets().size();
-    QVERIFY(NoticeCloser::openNotices().isEmpty());
+    QVERIFY(NoticeWatcher::openNotices().isEmpty());
 
     std::vector<std::size_t> heap;
     heap.reserve(Rounds);

@@ -5,7 +5,7 @@
 // Each case runs in a child process of this test, because a terminated
 // application object cannot be started again.
 #include "app/application.h"
-#include "tests/shared/support/modalpoller.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/noticebox.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ int runChild(int argc, char** argv, const QByteArray& scenario)
         }
         say("handler-done");
     });
-    ModalPoller poller([&](QDialog*) {
+    NoticeWatcher poller([&](QDialog*) {
         if (poller.boxesSeen() == 1)
             say("ready");
     });

@@ -5,6 +5,7 @@
 #include "engine/trick.h"
 #include "tests/shared/fakes/fixedshell.h"
 #include "tests/shared/fakes/idleengine.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/accessibility.h"
 #include "ui/cp1250.h"
 #include "ui/form1.h"
@@ -382,11 +383,10 @@ void TestAccessibility::notices()
     NoticeReading read;
     // A reader that finds the open box, reads it through its accessible
     // interfaces only, and presses OK through the press action.
-    QTimer reader;
-    reader.setInterval(5);
-    connect(&reader, &QTimer::timeout, this, [&] {
-        auto* box = qobject_cast<NoticeBox*>(QApplication::activeModalWidget());
-        if (!box || read.opened)
+    NoticeWatcher reader(NoticeWatcher::LeaveOpen);
+    reader.onOpen = [&](QDialog* found) {
+        auto* box = static_cast<NoticeBox*>(found);
+        if (read.opened)
             return;
         read.opened = true;
         QAccessibleInterface* iface = accessible(box);
@@ -424,8 +424,7 @@ void TestAccessibility::notices()
                 }
             }
         }
-    });
-    reader.start();
+    };
     // Bounded: a box nobody could press closes after ten seconds and fails below.
     bool gaveUp = false;
     QTimer deadline;
@@ -439,7 +438,7 @@ void TestAccessibility::notices()
 
     m_form->activateWindow();
     m_form->ShowNotice(bytes(codes));
-    reader.stop();
+    reader.setEnabled(false);
 
     QVERIFY(read.opened);
     QCOMPARE(read.role, QAccessible::AlertMessage);

@@ -4,7 +4,7 @@
 #include "tests/shared/fakes/fakeengine.h"
 #include "tests/shared/fakes/fixedshell.h"
 #include "tests/shared/fakes/scriptedrandom.h"
-#include "tests/shared/support/boxcloser.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/form1.h"
 
 #include <QFontInfo>
@@ -92,7 +92,7 @@ struct Shown {
     FakeEngine engine;
     FixedShell shell;
     Form1 form{engine, shell};
-    BoxCloser boxes{&form};
+    NoticeWatcher boxes{NoticeWatcher::ReturnKey, &form};
 
     bool showActive()
     {
@@ -129,7 +129,7 @@ struct RealTrickShown {
     Trick trick{random};
     FixedShell shell;
     Form1 form{trick, shell};
-    BoxCloser boxes{&form};
+    NoticeWatcher boxes{NoticeWatcher::ReturnKey, &form};
 
     bool showActive()
     {
@@ -510,7 +510,7 @@ void TestForm1::twoRevealsInARow()
     RealTrickShown s(0x8a); // the secret is Š
     QVERIFY(s.showActive());
     Form1& form = s.form;
-    BoxCloser& boxes = s.boxes;
+    NoticeWatcher& boxes = s.boxes;
     const FixedShell& shell = s.shell;
 
     form.BitBtn2->click();
@@ -601,7 +601,7 @@ void TestForm1::theEngineNeverReadsTheCells()
     QVERIFY(s.showActive());
     Form1& form = s.form;
     const std::vector<HostCall>& log = s.log;
-    const BoxCloser& boxes = s.boxes;
+    const NoticeWatcher& boxes = s.boxes;
     form.BitBtn2->click();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));

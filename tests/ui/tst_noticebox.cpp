@@ -1,7 +1,7 @@
 // The message box: what it shows for a text, and that every way of closing it
 // hands control back to the caller with the focus where it was.
 #include "tests/shared/fakes/fixedshell.h"
-#include "tests/shared/support/modalpoller.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/accessibility.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
@@ -110,7 +110,7 @@ void TestNoticeBox::displayRules()
     QFETCH(QStringList, lines);
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
     QStringList shown;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         shown = box->findChild<NoticeText*>()->lines();
         box->accept();
     });
@@ -165,7 +165,7 @@ void TestNoticeBox::boxLooks()
     appIcon.fill(Qt::red);
     QApplication::setWindowIcon(QIcon(appIcon)); // the box must not take the application's
     int buttons = 0;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         title = box->windowTitle();
         const auto all = box->findChildren<QPushButton*>();
         buttons = int(all.size());
@@ -230,7 +230,7 @@ void TestNoticeBox::everyWayOfClosingReturns()
     Owner owner;
     owner.show();
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
-    ModalPoller poller([&](QDialog* box) { closeBox(box, how); });
+    NoticeWatcher poller([&](QDialog* box) { closeBox(box, how); });
     ShowNotice(shell, &owner, "text");
     QCOMPARE(poller.boxesSeen(), 1);
     QVERIFY(QApplication::topLevelWidgets().size() == 1); // the box is gone, not hidden
@@ -243,7 +243,7 @@ void TestNoticeBox::threeNoticesInARow()
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
     const QStringList ways = {QStringLiteral("Escape"), QStringLiteral("close button"), QStringLiteral("Enter")};
     QStringList texts;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         texts << box->findChild<NoticeText*>()->text();
         closeBox(box, ways.value(poller.boxesSeen() - 1));
     });
@@ -267,7 +267,7 @@ void TestNoticeBox::ownerTakesNoInputAndGetsItsFocusBack()
 
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
     bool blocked = false;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         // Through the window system, as real input comes, so modality applies.
         QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, owner.button->geometry().center());
         QTest::keyClick(owner.windowHandle(), Qt::Key_A);
@@ -333,7 +333,7 @@ void TestNoticeBox::preparedBoxShownOnlyForItsNotice()
     QPointer<QDialog> shown;
     QString shownText;
     bool wasPrepared = false;
-    ModalPoller poller([&](QDialog* box) {
+    NoticeWatcher poller([&](QDialog* box) {
         shown = box;
         shownText = box->findChild<NoticeText*>()->text();
         wasPrepared = box == prepared.data();
@@ -358,7 +358,7 @@ void TestNoticeBox::preparedBoxGoesWithItsOwner()
     Owner next;
     next.show();
     FixedShell shell;
-    ModalPoller poller([&](QDialog* box) { box->accept(); });
+    NoticeWatcher poller([&](QDialog* box) { box->accept(); });
     ShowNotice(shell, &next, "text");
     QCOMPARE(poller.boxesSeen(), 1);
 }

@@ -30,6 +30,10 @@ QWidgetList programWidgets()
 ProgramSession::ProgramSession(Application& app, std::uint64_t seed)
     : m_random(seed), m_trick(m_random), m_engine(m_trick), m_form(m_engine, app)
 {
+    // As a person would: soon after a box is on screen, and not before its first paint.
+    m_closer.setInterval(1);
+    m_closer.setOnScreenOnly(true);
+    m_closer.setKeepOnlyLast(true);
     app.setMainWindow(&m_form, [this] {
         ++m_activations;
         m_inActivation = true;

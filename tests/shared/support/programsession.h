@@ -3,9 +3,9 @@
 // One per process: the shell takes its main window once.
 #pragma once
 
-#include "noticecloser.h"
 #include "tests/shared/fakes/recordingengine.h"
 #include "tests/shared/fakes/seededrandom.h"
+#include "tests/shared/support/noticewatcher.h"
 #include "ui/form1.h"
 
 #include <QString>
@@ -30,7 +30,7 @@ public:
 
     TForm1& form() { return m_form; }
     RecordingEngine& engine() { return m_engine; }
-    NoticeCloser& closer() { return m_closer; }
+    NoticeWatcher& closer() { return m_closer; }
     SeededRandom& random() { return m_random; }
 
     // How often the shell called the activation handler, and whether it is running now.
@@ -54,7 +54,7 @@ private:
     korvalin::Trick m_trick;
     RecordingEngine m_engine;
     TForm1 m_form;
-    NoticeCloser m_closer;
+    NoticeWatcher m_closer;
     int m_activations = 0;
     bool m_inActivation = false;
 };

@@ -4,6 +4,7 @@
 // window of the run, as the program has.
 #include "app/application.h"
 #include "tests/shared/fakes/fakeengine.h"
+#include "tests/shared/support/apptestmain.h"
 #include "tests/shared/support/noticewatcher.h"
 #include "ui/form1.h"
 
@@ -179,11 +180,6 @@ void TestFirstActivation::cleanupTestCase()
     m_form.reset();
 }
 
-int main(int argc, char** argv)
-{
-    Application application(argc, argv);
-    TestFirstActivation test;
-    return QTest::qExec(&test, argc, argv);
-}
+KORVALIN_APP_TEST_MAIN(TestFirstActivation)
 
 #include "tst_form1activation.moc"

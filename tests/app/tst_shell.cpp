@@ -1,6 +1,7 @@
 // The application object: its title, the one first activation of the main
 // window, and failures in handlers turned into an error box.
 #include "app/application.h"
+#include "tests/shared/support/apptestmain.h"
 #include "tests/shared/support/noticewatcher.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
@@ -150,11 +151,6 @@ void TestShell::exceptionInAHandlerShowsAnErrorBoxAndTheLoopGoesOn()
     QVERIFY(!app()->terminateRequested());
 }
 
-int main(int argc, char** argv)
-{
-    korvalin::Application application(argc, argv);
-    TestShell test;
-    return QTest::qExec(&test, argc, argv);
-}
+KORVALIN_APP_TEST_MAIN(TestShell)
 
 #include "tst_shell.moc"

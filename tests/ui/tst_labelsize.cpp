@@ -1,32 +1,17 @@
 // A label sized from one text layout takes exactly the size QLabel's own hint gives,
 // in the window and for the settings a label can carry; a label that keeps that
 // layout for its paints draws exactly what QLabel draws.
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/idleengine.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/labelsize.h"
 #include "ui/onelinelabel.h"
-#include "ui/shellservices.h"
 
 #include <QLabel>
 #include <QtTest>
 
 using namespace korvalin;
-
-namespace {
-
-class NoShell : public ShellServices {
-public:
-    QString title() const override { return QStringLiteral("t"); }
-    bool terminateRequested() const override { return false; }
-};
-
-class NoEngine : public TrickEngine {
-public:
-    void StartTrick(TrickHost&) override {}
-    void RevealSymbol(TrickHost&) override {}
-};
-
-} // namespace
 
 class TestLabelSize : public QObject {
     Q_OBJECT
@@ -92,8 +77,8 @@ void TestLabelSize::matchesSizeHint()
 
 void TestLabelSize::everyWindowLabel()
 {
-    NoEngine engine;
-    NoShell shell;
+    IdleEngine engine;
+    FixedShell shell{QStringLiteral("t")};
     TForm1 form(engine, shell);
     const QList<QLabel*> labels = form.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 102);

@@ -18,6 +18,18 @@ constexpr int GridK[RowCount][ColumnCount] = {
     {9, 19, 29, 39, 49, 59, 69, 79, 89, 99, 109}, {0, 0, 0, 0, 0, 60, 0, 0, 0, 0, 0},
 };
 
+// The entry of a number 0..99.
+const NumberCell& cellOfNumber(int number)
+{
+    return NumberTable.at(number);
+}
+
+// The entry at a fill position 1..100.
+const NumberCell& cellAtFillPosition(int position)
+{
+    return NumberTable.at(FillOrder.at(position - 1));
+}
+
 // The numbers in fill order, as dealt and emptied.
 constexpr int FillNumbers[NumberCount] = {
     0,  11, 22, 33, 44, 55, 66, 77, 88, 10, 1,  12, 23, 34, 45, 56, 67, 78, 89, 21, 2,  13, 24, 35, 46,
@@ -59,10 +71,9 @@ void TestNumberTable::everyNumberOnceInItsPlace()
     // K = 10, 20, ... 100 (but 60) name no number: 10 and 20 are the instruction lines.
     for (int k : {10, 20, 30, 40, 50, 70, 80, 90, 100})
         QVERIFY2(!ks.count(k), qPrintable(QString::number(k)));
-    int emptyInRow9 = 0;
-    for (int c = 0; c < ColumnCount; ++c)
-        emptyInRow9 += GridK[9][c] == 0;
-    QCOMPARE(emptyInRow9, 10);
+    // No number stands where the grid has an empty place (row 9 holds 99 alone).
+    for (const NumberCell& c : NumberTable)
+        QVERIFY2(GridK[c.row][c.column] != 0, qPrintable(QString::number(c.number)));
 }
 
 void TestNumberTable::grid_data()
@@ -127,6 +138,8 @@ void TestNumberTable::keyNumbersInKeyOrder()
     const int expectedFill[KeyCount] = {91, 72, 53, 34, 15, 50, 86, 67, 48, 29};
     std::set<int> columns;
     int keysSeen = 0;
+    const std::array<int, KeyCount> expectedNumbers = {9, 18, 27, 36, 45, 54, 63, 72, 81, 90};
+    QCOMPARE(KeyNumbers, expectedNumbers);
     for (int i = 0; i < KeyCount; ++i) {
         const NumberCell& c = cellOfNumber(KeyNumbers[i]);
         QCOMPARE(c.number, 9 * (i + 1));

@@ -2,7 +2,7 @@
 
 #include "ui/appicon.h"
 #include "ui/cellaccessiblename.h"
-#include "ui/cellframecache.h"
+#include "ui/cellstyle.h"
 #include "ui/cp1250.h"
 #include "ui/fonts.h"
 #include "ui/form1layout.h"

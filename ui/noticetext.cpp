@@ -11,8 +11,8 @@ namespace korvalin {
 namespace {
 
 // The text's lines: CR, LF and CRLF each end one. Split by hand because the
-// regular expression for it is the only one the program uses, and compiling it
-// (PCRE2 and its JIT) cost about 0.45 M instructions before the first notice.
+// regular expression for it would be the only one the program uses, and compiling
+// it (PCRE2 and its JIT) would come before the first notice (bench/README.md).
 struct Line {
     qsizetype start;
     qsizetype length;

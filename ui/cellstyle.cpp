@@ -1,4 +1,4 @@
-#include "ui/cellframecache.h"
+#include "ui/cellstyle.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -43,44 +43,24 @@ std::optional<QColor> solidBackgroundBehind(const QWidget* widget)
     return brush.color();
 }
 
-// Changes the widget once the paint in progress is over.
-void markOpaque(const QWidget* widget, bool opaque)
-{
-    auto* w = const_cast<QWidget*>(widget);
-    QMetaObject::invokeMethod(
-        w,
-        [w, opaque] {
-            w->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-            if (!opaque)
-                w->update(); // the corners need the parent's background again
-        },
-        Qt::QueuedConnection);
-}
-
 } // namespace
 
-CellFrameCache::CellFrameCache()
+CellStyle::CellStyle()
     : QProxyStyle(QStyleFactory::create(QApplication::style()->name())),
       m_cacheable(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
 {
 }
 
-void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+void CellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                    const QWidget* widget) const
 {
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     if (element != PE_PanelLineEdit || !frame || !widget)
         return QProxyStyle::drawPrimitive(element, option, painter, widget);
 
-    // A cell is see-through for its first paint, which is that of the whole window: opaque,
-    // it would make Qt cut a hole per cell into the region it paints the window's
-    // background and every label with (2.7 M instructions more at start-up). Once
-    // painted, it paints its own corners and is opaque for the repaints of single cells.
-    const std::optional<QColor> behind = solidBackgroundBehind(widget);
+    // An opaque cell paints its own corners (see cellPainted()).
     const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
-    if (opaque != (m_cacheable && behind.has_value()))
-        markOpaque(widget, !opaque);
-    const std::optional<QColor> corners = opaque ? behind : std::nullopt;
+    const std::optional<QColor> corners = opaque ? solidBackgroundBehind(widget) : std::nullopt;
     const auto drawDirectly = [&] {
         if (corners)
             painter->fillRect(frame->rect, *corners);
@@ -130,18 +110,35 @@ void CellFrameCache::drawPrimitive(PrimitiveElement element, const QStyleOption*
     painter->drawPixmap(frame->rect.topLeft(), pixmap);
 }
 
-void CellFrameCache::unpolish(QWidget* widget)
+void CellStyle::cellPainted(QWidget* cell) const
+{
+    const bool opaque = m_cacheable && solidBackgroundBehind(cell).has_value();
+    if (cell->testAttribute(Qt::WA_OpaquePaintEvent) == opaque)
+        return;
+    // Changed once the paint in progress is over: a grab or a window paint that
+    // takes in this cell more than once sees it the same way throughout.
+    QMetaObject::invokeMethod(
+        cell,
+        [cell, opaque] {
+            cell->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+            if (!opaque)
+                cell->update(); // the corners need the parent's background again
+        },
+        Qt::QueuedConnection);
+}
+
+void CellStyle::unpolish(QWidget* widget)
 {
     widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     QProxyStyle::unpolish(widget);
 }
 
-CellFrameCache* cellStyle()
+CellStyle* cellStyle()
 {
     // A child of the application outlives every widget that uses it.
-    static QPointer<CellFrameCache> style;
+    static QPointer<CellStyle> style;
     if (!style) {
-        style = new CellFrameCache;
+        style = new CellStyle;
         style->setParent(qApp);
     }
     return style;

@@ -10,22 +10,25 @@
 
 namespace korvalin {
 
-// Fusion strokes each line edit's antialiased rounded frame anew: about 70 k
-// instructions a cell, 7 M for the table at start-up and again on every deal,
-// when all 100 cells repaint. A copy of the same pixels costs a few thousand.
-// Styles other than Fusion, and painters that are scaled or rotated beyond a
-// whole device pixel ratio, are drawn directly as before.
-//
-// On a parent with a solid background of its own, a cell that has painted once
-// paints that background in its rounded corners itself and tells Qt it is opaque:
-// a deal then repaints 100 small cells one by one, instead of the parent's
-// background and its 204 children under one region of 100 rectangles, whose
-// unions and intersections cost about 40 % of the deal.
-class CellFrameCache : public QProxyStyle {
+// Fusion strokes each line edit's antialiased rounded frame anew, for every
+// cell at start-up and again on every deal, when all 100 cells repaint; a copy
+// of the same pixels is far cheaper (bench/README.md). Styles other than
+// Fusion, and painters that are scaled or rotated beyond a whole device pixel
+// ratio, are drawn directly as before.
+class CellStyle : public QProxyStyle {
     Q_OBJECT
 public:
     // A fresh instance of the application's style, owned by this one.
-    CellFrameCache();
+    CellStyle();
+
+    // Called by a cell after each paint: on a parent with a solid background of
+    // its own, a cell that has painted once paints that background in its rounded
+    // corners itself and tells Qt it is opaque, so a deal repaints 100 small cells
+    // one by one instead of the parent's background and its 204 children under one
+    // region of 100 rectangles. It is see-through for its first paint, which is that
+    // of the whole window: opaque, it would make Qt cut a hole per cell into the
+    // region the window's background and every label are painted in.
+    void cellPainted(QWidget* cell) const;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
@@ -50,7 +53,7 @@ private:
     mutable std::vector<std::pair<Look, QPixmap>> m_frames;
 };
 
-// The one instance of the application; it lives as long as the application.
-CellFrameCache* cellStyle();
+// The style every cell shares, made on first use; it lives as long as the application.
+CellStyle* cellStyle();
 
 } // namespace korvalin

@@ -29,7 +29,6 @@ public:
     // The first window made; its first keyboard focus calls onActivate, its
     // close ends the program.
     void setMainWindow(QWidget* window, std::function<void()> onActivate);
-    QWidget* mainWindow() const { return m_mainWindow; }
 
     // Sets the terminate request: open boxes close, the running handler runs
     // to its end, then the event loop ends.

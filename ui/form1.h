@@ -59,5 +59,5 @@ private:
     std::array<QLineEdit*, korvalin::NumberCount> m_cells{};
 };
 
-// Form1 is the one instance; the shell creates it.
+// The window is Form1 in the layout and TForm1 as a class; the shell makes one.
 using Form1 = TForm1;

@@ -1,7 +1,7 @@
 // Hostile text in the cells: ten megabytes pasted into one, and every code
-// from 0 to 255 typed and pasted into others. The cells take it (they have no
-// length limit), the next trick still deals at once, and the next trick or
-// reveal overwrites or empties whatever was put there.
+// from 0 to 255 typed and pasted into others. The cells keep Qt's own limit of
+// 32,767 characters and take the rest of it, the next trick still deals at
+// once, and the next trick or reveal overwrites or empties whatever was put there.
 #include "tests/shared/support/apptestmain.h"
 #include "tests/shared/support/programsession.h"
 

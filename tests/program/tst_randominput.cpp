@@ -145,7 +145,7 @@ private:
         sendOne(id);
         m_delivering = outer;
         m_noticesAtDelivery = outerNotices;
-        check(id);
+        check();
     }
 
     // After the last event: close what is open, then report.
@@ -315,9 +315,8 @@ private:
         m_guessPressedIn = 0;
     }
 
-    void check(int id)
+    void check()
     {
-        Q_UNUSED(id);
         const QList<NoticeBox*> open = NoticeWatcher::openNotices();
         if (open.size() > 1)
             fault(QStringLiteral("%1 boxes are open at once").arg(open.size()));

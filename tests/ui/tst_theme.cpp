@@ -99,9 +99,16 @@ void TestTheme::fixedColours_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("switchWhileShown"); // the desktop changes its scheme under a running program
-    QTest::newRow("light") << false << false;
-    QTest::newRow("dark from the start") << true << false;
-    QTest::newRow("dark while shown") << true << true;
+    // What WCAG asks of text is 4.5:1 (AA), 3:1 for large bold text such as the
+    // guess button's caption. The number labels take the desktop's text colour on
+    // the fixed silver, as the layout has it: a dark scheme's light text falls
+    // short there, and the row holds it at what it is.
+    QTest::addColumn<double>("captionAtLeast");
+    QTest::addColumn<double>("labelsAtLeast");
+    QTest::addColumn<double>("cellsAtLeast");
+    QTest::newRow("light") << false << false << 3.47 << 11.5 << 20.9;
+    QTest::newRow("dark from the start") << true << false << 3.04 << 1.58 << 13.3;
+    QTest::newRow("dark while shown") << true << true << 3.04 << 1.58 << 13.3;
 }
 
 void TestTheme::fixedColours()
@@ -163,7 +170,19 @@ void TestTheme::fixedColours()
     QCOMPARE(cell->palette().color(QPalette::Base), desktop.color(QPalette::Base));
     QCOMPARE(shot.pixelColor(cell->geometry().center() + QPoint(12, 0)), desktop.color(QPalette::Base));
 
-    qInfo("number labels %s on silver: contrast %.2f:1", qPrintable(labelText.name()), contrast(labelText, Silver));
+    const double instructions = contrast(Navy, Silver);
+    const double caption = contrast(Red, form.BitBtn1->palette().color(QPalette::Button));
+    const double labels = contrast(labelText, Silver);
+    const double cells = contrast(cell->palette().color(QPalette::Text), cell->palette().color(QPalette::Base));
+    qInfo("contrast: instruction lines %.2f:1, guess caption %.2f:1, number labels %.2f:1, cells %.2f:1", instructions,
+          caption, labels, cells);
+    QFETCH(double, captionAtLeast);
+    QFETCH(double, labelsAtLeast);
+    QFETCH(double, cellsAtLeast);
+    QVERIFY2(instructions >= 8.79, qPrintable(QString::number(instructions)));
+    QVERIFY2(caption >= captionAtLeast, qPrintable(QString::number(caption)));
+    QVERIFY2(labels >= labelsAtLeast, qPrintable(QString::number(labels)));
+    QVERIFY2(cells >= cellsAtLeast, qPrintable(QString::number(cells)));
 }
 
 QTEST_MAIN(TestTheme)

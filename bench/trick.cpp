@@ -1,8 +1,8 @@
 // The deal and the reveal, timed: the engine alone against a host that does nothing,
 // and the real main window on the offscreen platform, from the third notice's return
 // to the last cell written and repainted. Run through bench/trick.
-#include "engine/clockrandom.h"
 #include "engine/trick.h"
+#include "engine/clockrandom.h"
 #include "ui/accessibility.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"

@@ -4,8 +4,8 @@
 // the connection broken, also when a write reaches the dead socket first (the
 // program ignores SIGPIPE, so that write fails instead of killing it). Each row
 // has its own Xvfb and openbox.
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>

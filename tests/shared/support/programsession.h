@@ -1,5 +1,5 @@
 // The program put together the way main() does it, on the test's application
-// object, with a recording engine, a pinned generator and a notice closer.
+// object, with a recording engine, a pinned generator and a notice watcher that closes every box.
 // One per process: the shell takes its main window once.
 #pragma once
 

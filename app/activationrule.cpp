@@ -1,4 +1,4 @@
-#include "activationrule.h"
+#include "app/activationrule.h"
 
 #include <QApplication>
 #include <QDialog>

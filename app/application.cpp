@@ -1,10 +1,11 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "activationrule.h"
-#include "blockedclose.h"
-#include "noticebox.h"
-#include "processguards.h"
-#include "titles.h"
+#include "app/activationrule.h"
+#include "app/blockedclose.h"
+#include "app/processguards.h"
+#include "ui/accessibility.h"
+#include "ui/noticebox.h"
+#include "ui/titles.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -18,6 +19,7 @@ namespace korvalin {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_title(applicationTitle())
 {
+    installAccessibility(); // before any widget is asked for its interface
     setApplicationName(QStringLiteral("korvalin"));
     setDesktopFileName(QStringLiteral("korvalin"));
     // No setApplicationDisplayName: Qt would append it to every window title.

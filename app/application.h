@@ -2,7 +2,7 @@
 // and the guard that turns an exception escaping a handler into an error box.
 #pragma once
 
-#include "shellservices.h"
+#include "ui/shellservices.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,7 +29,6 @@ public:
     // The first window made; its first keyboard focus calls onActivate, its
     // close ends the program.
     void setMainWindow(QWidget* window, std::function<void()> onActivate);
-    QWidget* mainWindow() const { return m_mainWindow; }
 
     // Sets the terminate request: open boxes close, the running handler runs
     // to its end, then the event loop ends.

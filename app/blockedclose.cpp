@@ -1,6 +1,6 @@
-#include "blockedclose.h"
+#include "app/blockedclose.h"
 
-#include "x11atom.h"
+#include "ui/x11atom.h"
 
 #include <QApplication>
 #include <QGuiApplication>

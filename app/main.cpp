@@ -1,11 +1,11 @@
 // KORVALIN: start-up, the event loop and the end.
-#include "application.h"
-#include "clockrandom.h"
-#include "displaycheck.h"
-#include "form1.h"
-#include "platformchoice.h"
-#include "processguards.h"
-#include "trick.h"
+#include "app/application.h"
+#include "app/displaycheck.h"
+#include "app/platformchoice.h"
+#include "app/processguards.h"
+#include "engine/clockrandom.h"
+#include "engine/trick.h"
+#include "ui/form1.h"
 
 #include <QScreen>
 

@@ -1,4 +1,4 @@
-#include "processguards.h"
+#include "app/processguards.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,8 +4,8 @@
 // the icon from a PNG, everything else Qt's defaults, and one QMessageBox on
 // the window's first activation. Kept plain on purpose: it is what the start-up
 // of the real program is compared with.
-#include "form1layout.h"
-#include "numbertable.h"
+#include "engine/numbertable.h"
+#include "ui/form1layout.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,11 +1,12 @@
 // The deal and the reveal, timed: the engine alone against a host that does nothing,
 // and the real main window on the offscreen platform, from the third notice's return
 // to the last cell written and repainted. Run through bench/trick.
-#include "trick.h"
-#include "clockrandom.h"
-#include "form1.h"
-#include "noticebox.h"
-#include "shellservices.h"
+#include "engine/trick.h"
+#include "engine/clockrandom.h"
+#include "ui/accessibility.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/shellservices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    korvalin::installAccessibility(); // as the program does at start-up
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

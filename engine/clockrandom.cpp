@@ -1,4 +1,4 @@
-#include "clockrandom.h"
+#include "engine/clockrandom.h"
 
 #include <atomic>
 #include <chrono>

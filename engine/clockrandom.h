@@ -1,7 +1,7 @@
 // The real generator: a Mersenne twister reseeded from the nanosecond clock.
 #pragma once
 
-#include "trick.h"
+#include "engine/trick.h"
 
 #include <cstdint>
 #include <random>

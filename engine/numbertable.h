@@ -16,7 +16,7 @@ struct NumberCell {
     int fillPosition = 0; // 1..100, place in FillOrder
     int keyPosition = 0;  // 1..10 for the key numbers, 0 for the others
 
-    bool isKey() const { return keyPosition != 0; }
+    constexpr bool isKey() const { return keyPosition != 0; }
     std::string label() const { return "Label" + std::to_string(k); }
     std::string cell() const { return "Edit" + std::to_string(k); }
 };
@@ -67,6 +67,15 @@ constexpr std::array<NumberCell, NumberCount> makeTable()
     return table;
 }
 
+constexpr std::array<int, KeyCount> makeKeyNumbers(const std::array<NumberCell, NumberCount>& table)
+{
+    std::array<int, KeyCount> keys{};
+    for (const NumberCell& cell : table)
+        if (cell.isKey())
+            keys[cell.keyPosition - 1] = cell.number;
+    return keys;
+}
+
 constexpr std::array<int, NumberCount> makeFillOrder(const std::array<NumberCell, NumberCount>& table)
 {
     std::array<int, NumberCount> order{};
@@ -83,19 +92,8 @@ inline constexpr std::array<NumberCell, NumberCount> NumberTable = detail::makeT
 // The numbers in the order in which cells are dealt and emptied.
 inline constexpr std::array<int, NumberCount> FillOrder = detail::makeFillOrder(NumberTable);
 
-// The multiples of 9 from 9 to 90 that share the secret symbol, in key order.
-inline constexpr std::array<int, KeyCount> KeyNumbers = {9, 18, 27, 36, 45, 54, 63, 72, 81, 90};
-
-// The entry of a number 0..99.
-constexpr const NumberCell& cellOfNumber(int number)
-{
-    return NumberTable.at(number);
-}
-
-// The entry at a fill position 1..100.
-constexpr const NumberCell& cellAtFillPosition(int position)
-{
-    return NumberTable.at(FillOrder.at(position - 1));
-}
+// The multiples of 9 from 9 to 90 that share the secret symbol, in key order:
+// the table's key cells, so that the rule lives in keyPositionOf() alone.
+inline constexpr std::array<int, KeyCount> KeyNumbers = detail::makeKeyNumbers(NumberTable);
 
 } // namespace korvalin

@@ -1,6 +1,6 @@
-#include "trick.h"
+#include "engine/trick.h"
 
-#include "numbertable.h"
+#include "engine/numbertable.h"
 
 namespace korvalin {
 

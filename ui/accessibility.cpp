@@ -1,9 +1,9 @@
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
-#include "form1.h"
-#include "noticebox.h"
-#include "noticetext.h"
-#include "unspokencharacters.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
 #include <QLineEdit>
@@ -167,20 +167,6 @@ void installAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void followCellText(QLineEdit* cell)
-{
-    const auto follow = [cell](const QString& text) {
-        const QString name = cellAccessibleName(text);
-        if (name != cell->accessibleName())
-            cell->setAccessibleName(name);
-        const QString description = cellTextDescription(text);
-        if (description != cell->accessibleDescription())
-            cell->setAccessibleDescription(description);
-    };
-    follow(cell->text());
-    QObject::connect(cell, &QLineEdit::textChanged, cell, follow);
 }
 
 } // namespace korvalin

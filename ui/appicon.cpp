@@ -1,6 +1,6 @@
-#include "appicon.h"
+#include "ui/appicon.h"
 
-#include "icons/iconpixels.h"
+#include "ui/icons/iconpixels.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "cp1250.h"
+#include "ui/cp1250.h"
 
 #include <algorithm>
 #include <cerrno>

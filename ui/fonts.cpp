@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -26,8 +26,8 @@ QStringList arialBlackLike()
 // The design's family where it is installed, else the first installed look-alike.
 // Asking for an installed family by name lets the toolkit take the face straight from
 // its database; a Windows name that is not installed makes it first ask fontconfig to
-// sort every installed font as a fallback for it (FcFontSort, about 2.5 M instructions
-// per font, three fonts, all before the window can be painted).
+// sort every installed font as a fallback for it (FcFontSort, for each of the three
+// fonts, all before the window can be painted; bench/README.md has the cost).
 QString installedFamily(const QString& design, const QStringList& lookAlikes)
 {
     static const QStringList installed = QFontDatabase::families();

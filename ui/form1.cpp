@@ -1,18 +1,18 @@
-#include "form1.h"
+#include "ui/form1.h"
 
-#include "accessibility.h"
-#include "appicon.h"
-#include "cellframecache.h"
-#include "cp1250.h"
-#include "fonts.h"
-#include "form1layout.h"
-#include "labelsize.h"
-#include "nomaximise.h"
-#include "noticebox.h"
-#include "onelinelabel.h"
-#include "screencentre.h"
-#include "symbolcell.h"
-#include "titles.h"
+#include "ui/appicon.h"
+#include "ui/cellaccessiblename.h"
+#include "ui/cellstyle.h"
+#include "ui/cp1250.h"
+#include "ui/fonts.h"
+#include "ui/form1layout.h"
+#include "ui/labelsize.h"
+#include "ui/nomaximise.h"
+#include "ui/noticebox.h"
+#include "ui/onelinelabel.h"
+#include "ui/screencentre.h"
+#include "ui/symbolcell.h"
+#include "ui/titles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +43,6 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_engine(engine), m_shell(shell)
 {
-    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
     setWindowIcon(applicationIcon());

@@ -10,8 +10,8 @@
 // SetCellText, then the secret named in one more ShowNotice.
 #pragma once
 
-#include "numbertable.h"
-#include "trick.h"
+#include "engine/numbertable.h"
+#include "engine/trick.h"
 
 #include <QWidget>
 
@@ -59,5 +59,5 @@ private:
     std::array<QLineEdit*, korvalin::NumberCount> m_cells{};
 };
 
-// Form1 is the one instance; the shell creates it.
+// The window is Form1 in the layout and TForm1 as a class; the shell makes one.
 using Form1 = TForm1;

@@ -2,7 +2,7 @@
 // in device-independent pixels of the window's client area.
 #pragma once
 
-#include "numbertable.h"
+#include "engine/numbertable.h"
 
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "inputfocus.h"
+#include "ui/inputfocus.h"
 
 #include <QGuiApplication>
 #include <QWidget>

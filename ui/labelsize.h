@@ -9,8 +9,8 @@ namespace korvalin {
 
 // What QLabel::sizeHint() gives for a plain-text label without word wrap, from one
 // text layout. QLabel's own hint lays the text out three times (for its preferred,
-// one-line and narrowest sizes): 102 labels at start-up, about 6.6 M instructions
-// spent on the two layouts whose answers such a label never uses.
+// one-line and narrowest sizes), and 102 labels at start-up would pay for two
+// layouts whose answers such a label never uses (bench/README.md has the cost).
 QSize oneLineLabelSize(const QLabel* label);
 
 } // namespace korvalin

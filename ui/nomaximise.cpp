@@ -1,4 +1,4 @@
-#include "nomaximise.h"
+#include "ui/nomaximise.h"
 
 #include <QEvent>
 #include <QWidget>

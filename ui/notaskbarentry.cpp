@@ -1,6 +1,6 @@
-#include "notaskbarentry.h"
+#include "ui/notaskbarentry.h"
 
-#include "x11atom.h"
+#include "ui/x11atom.h"
 
 #include <QGuiApplication>
 #include <QWindow>

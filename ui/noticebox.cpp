@@ -1,12 +1,11 @@
-#include "noticebox.h"
+#include "ui/noticebox.h"
 
-#include "accessibility.h"
-#include "cp1250.h"
-#include "inputfocus.h"
-#include "notaskbarentry.h"
-#include "noticetext.h"
-#include "screencentre.h"
-#include "shellservices.h"
+#include "ui/cp1250.h"
+#include "ui/inputfocus.h"
+#include "ui/notaskbarentry.h"
+#include "ui/noticetext.h"
+#include "ui/screencentre.h"
+#include "ui/shellservices.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -47,7 +46,6 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     // An owner makes the box transient for the main window: no taskbar entry of its own.
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    installAccessibility();
     setObjectName(QStringLiteral("NoticeBox"));
     setWindowTitle(title);
     // A box shows no icon. A window without one of its own gets the application's,

@@ -1,7 +1,6 @@
-#include "noticetext.h"
+#include "ui/noticetext.h"
 
-#include "accessibility.h"
-#include "symbolmarks.h"
+#include "ui/symbolmarks.h"
 
 #include <QPainter>
 
@@ -12,8 +11,8 @@ namespace korvalin {
 namespace {
 
 // The text's lines: CR, LF and CRLF each end one. Split by hand because the
-// regular expression for it is the only one the program uses, and compiling it
-// (PCRE2 and its JIT) cost about 0.45 M instructions before the first notice.
+// regular expression for it would be the only one the program uses, and compiling
+// it (PCRE2 and its JIT) would come before the first notice (bench/README.md).
 struct Line {
     qsizetype start;
     qsizetype length;
@@ -39,7 +38,6 @@ std::vector<Line> linesOf(const QString& text)
 
 NoticeText::NoticeText(const QString& text, int wrapWidth, QWidget* parent) : QWidget(parent), m_text(text)
 {
-    installAccessibility();
     // QLabel would guess a "pleasant" width and offers no tab stops: lay out by hand.
     const QFontMetricsF metrics(font());
     QTextOption option(Qt::AlignLeft);

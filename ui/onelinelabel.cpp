@@ -1,6 +1,6 @@
-#include "onelinelabel.h"
+#include "ui/onelinelabel.h"
 
-#include "labelsize.h"
+#include "ui/labelsize.h"
 
 #include <QEvent>
 #include <QPainter>

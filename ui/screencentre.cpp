@@ -1,4 +1,4 @@
-#include "screencentre.h"
+#include "ui/screencentre.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
-#include "symbolcell.h"
+#include "ui/symbolcell.h"
 
-#include "symbolmarks.h"
+#include "ui/cellstyle.h"
+#include "ui/symbolmarks.h"
 
 #include <QPainter>
 #include <QStaticText>
@@ -47,6 +48,8 @@ const QStaticText& markText(QChar mark, const QFont& font)
 void SymbolCell::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
+    if (const auto* shared = qobject_cast<const CellStyle*>(style()))
+        shared->cellPainted(this);
     const QString shown = text();
     if (shown.size() > MarkedLengthLimit || echoMode() != Normal)
         return;

@@ -1,4 +1,4 @@
-#include "symbolmarks.h"
+#include "ui/symbolmarks.h"
 
 namespace korvalin {
 

@@ -1,7 +1,7 @@
-#include "unspokencharacters.h"
+#include "ui/unspokencharacters.h"
 
-#include "cp1250.h"
-#include "trick.h"
+#include "engine/trick.h"
+#include "ui/cp1250.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "x11atom.h"
+#include "ui/x11atom.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,0 +1,461 @@
+// What a screen reader is told about the window and its message boxes: names,
+// roles and labels of all 204 controls, the reading order, the cells' symbols
+// and the notices, read through Qt's accessibility interfaces in-process.
+#include "engine/numbertable.h"
+#include "engine/trick.h"
+#include "tests/shared/fakes/fixedshell.h"
+#include "tests/shared/fakes/idleengine.h"
+#include "tests/shared/support/noticewatcher.h"
+#include "ui/accessibility.h"
+#include "ui/cp1250.h"
+#include "ui/form1.h"
+#include "ui/noticebox.h"
+#include "ui/noticetext.h"
+#include "ui/shellservices.h"
+#include "ui/titles.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace korvalin;
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The objects that stand in the given relation to iface.
+QObjectList related(QAccessibleInterface* iface, QAccessible::Relation relation)
+{
+    QObjectList out;
+    for (const auto& [other, kind] : iface->relations(relation))
+        out << other->object();
+    return out;
+}
+
+std::string bytes(QList<int> codes)
+{
+    std::string out;
+    for (int c : codes)
+        out += char(c);
+    return out;
+}
+
+// What a reader found in an open notice before pressing its OK button.
+struct NoticeReading {
+    bool opened = false;
+    QAccessible::Role role = QAccessible::NoRole;
+    bool modal = false;
+    QString name, value, description;
+    QAccessible::Role textRole = QAccessible::NoRole;
+    QString textName, textContent, textDescription;
+    QStringList characterChecks; // offsets whose drawn place did not map back to them
+    QString buttonName;
+    bool pressed = false;
+};
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    // The interfaces the application installs at start-up.
+    void initTestCase() { installAccessibility(); }
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void window();
+    void readingOrderIsTabOrder();
+    void cellSymbols_data();
+    void cellSymbols();
+    void typedTextIsDescribed();
+    void notices_data();
+    void notices();
+
+private:
+    IdleEngine m_engine;
+    FixedShell m_shell;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestAccessibility::init()
+{
+    m_form = std::make_unique<TForm1>(m_engine, m_shell);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    m_form.reset();
+}
+
+void TestAccessibility::controls_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("labelledBy"); // the label that names it
+    QTest::addColumn<QString>("labelFor");   // the control it names
+    QTest::addColumn<bool>("focusable");
+
+    const int text = QAccessible::StaticText;
+    for (const NumberCell& c : NumberTable) {
+        const QString label = QString::fromStdString(c.label());
+        const QString cell = QString::fromStdString(c.cell());
+        const QString number = QString::number(c.number);
+        QTest::addRow("%s", qPrintable(label)) << label << text << number << QString() << cell << false;
+        // A cell's own name is what it holds, "prazno" while empty; the label gives its number.
+        QTest::addRow("%s", qPrintable(cell))
+            << cell << int(QAccessible::EditableText) << "prazno" << label << QString() << true;
+    }
+    QTest::newRow("Label20") << "Label20" << text
+                             << "Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..." << QString()
+                             << QString() << false;
+    QTest::newRow("Label10") << "Label10" << text
+                             << "Kliknite na taster  CIK POGODI ?!?!  da vidite da li ce racunar pogoditi vas znak..."
+                             << QString() << QString() << false;
+    QTest::newRow("BitBtn1") << "BitBtn1" << int(QAccessible::PushButton) << "CIK POGODI ?!?!" << QString() << QString()
+                             << true;
+    QTest::newRow("BitBtn2") << "BitBtn2" << int(QAccessible::PushButton) << "Ponovo???" << QString() << QString()
+                             << true;
+}
+
+void TestAccessibility::controls()
+{
+    QFETCH(QString, object);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, labelledBy);
+    QFETCH(QString, labelFor);
+    QFETCH(bool, focusable);
+
+    auto* widget = m_form->findChild<QWidget*>(object, Qt::FindDirectChildrenOnly);
+    QVERIFY2(widget, qPrintable(object));
+    QAccessibleInterface* iface = accessible(widget);
+    QVERIFY(iface && iface->isValid());
+    QCOMPARE(iface->object(), widget);
+    QCOMPARE(iface->parent()->object(), m_form.get());
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(bool(iface->state().focusable), focusable);
+    QVERIFY(!iface->state().invisible);
+
+    auto child = [this](const QString& name) {
+        return name.isEmpty() ? nullptr : m_form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    };
+    QWidget* labelledByWidget = child(labelledBy);
+    QCOMPARE(related(iface, QAccessible::Label), labelledBy.isEmpty() ? QObjectList() : QObjectList{labelledByWidget});
+    QWidget* labelForWidget = child(labelFor);
+    QCOMPARE(related(iface, QAccessible::Labelled), labelFor.isEmpty() ? QObjectList() : QObjectList{labelForWidget});
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->buddy(), labelForWidget);
+        QCOMPARE(label->text(), name); // the label shows what it says: no mnemonic ate a character
+    }
+
+    if (role == QAccessible::PushButton) {
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    if (role == QAccessible::EditableText) {
+        QVERIFY(iface->textInterface());
+        QVERIFY(iface->editableTextInterface());
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(iface->text(QAccessible::Description), QString());
+    }
+}
+
+void TestAccessibility::window()
+{
+    QAccessibleInterface* iface = accessible(m_form.get());
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), mainWindowCaption());
+    QCOMPARE(iface->childCount(), 204);
+}
+
+void TestAccessibility::readingOrderIsTabOrder()
+{
+    // Tab from the cell of 0 around the whole window.
+    QStringList tabbing;
+    QWidget* w = m_form->cellOf(0);
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            tabbing << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != m_form->cellOf(0));
+
+    QStringList reading;
+    QAccessibleInterface* window = accessible(m_form.get());
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        if (child->state().focusable)
+            reading << child->object()->objectName();
+    }
+    QCOMPARE(reading, tabbing);
+
+    QStringList expected; // ascending K, then the two buttons
+    for (int k = 1; k <= 109; ++k)
+        if (k % 10 != 0 || k == 60)
+            expected << QStringLiteral("Edit%1").arg(k);
+    expected << QStringLiteral("BitBtn1") << QStringLiteral("BitBtn2");
+    QCOMPARE(tabbing, expected);
+
+    // Each label is read just before the cell it names.
+    for (int i = 0; i + 1 < window->childCount(); ++i) {
+        auto* label = qobject_cast<QLabel*>(window->child(i)->object());
+        if (label && label->buddy())
+            QCOMPARE(window->child(i + 1)->object(), label->buddy());
+    }
+}
+
+void TestAccessibility::cellSymbols_data()
+{
+    QTest::addColumn<QList<int>>("codes"); // the 8-bit text given to the cell
+    QTest::addColumn<QString>("value");    // what the cell then holds and shows
+    QTest::addColumn<QString>("name");     // what a reader going by the name (flat review) says
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("letter") << QList<int>{'A'} << "A"
+                            << "A" << QString();
+    QTest::newRow("digit") << QList<int>{'7'} << "7"
+                           << "7" << QString();
+    QTest::newRow("high half, s with caron")
+        << QList<int>{0x9A} << QStringLiteral("\u0161") << QStringLiteral("\u0161") << QString();
+    QTest::newRow("ampersand") << QList<int>{'&'} << "&"
+                               << "ampersand, kod 38" << QString();
+    QTest::newRow("exclamation mark") << QList<int>{'!'} << "!"
+                                      << "uzvicnik, kod 33" << QString();
+    QTest::newRow("apostrophe") << QList<int>{'\''} << "'"
+                                << "apostrof, kod 39" << QString();
+    QTest::newRow("trade mark") << QList<int>{0x99} << QStringLiteral("\u2122") << "zastitni znak, kod 153"
+                                << QString();
+    QTest::newRow("ellipsis") << QList<int>{0x85} << QStringLiteral("\u2026") << "tri tacke, kod 133" << QString();
+    QTest::newRow("caron") << QList<int>{0xA1} << QStringLiteral("\u02C7") << "kvacica, kod 161" << QString();
+    QTest::newRow("space") << QList<int>{0x20} << " "
+                           << "razmak, kod 32"
+                           << "razmak, kod 32";
+    QTest::newRow("no-break space") << QList<int>{0xA0} << QStringLiteral("\u00A0") << "tvrdi razmak, kod 160"
+                                    << "tvrdi razmak, kod 160";
+    QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173"
+                                 << "meka crtica, kod 173";
+    QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7"
+                          << "kontrolni znak, kod 7";
+    QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1"
+                                << "kontrolni znak, kod 1";
+    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9"
+                         << "kontrolni znak, kod 9";
+    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10"
+                               << "kontrolni znak, kod 10";
+    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13"
+                                     << "kontrolni znak, kod 13";
+    QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27"
+                            << "kontrolni znak, kod 27";
+    QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127"
+                            << "kontrolni znak, kod 127";
+    QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129"
+                                    << "kontrolni znak, kod 129";
+    QTest::newRow("undefined 0x98") << QList<int>{0x98} << QStringLiteral("\u0098") << "kontrolni znak, kod 152"
+                                    << "kontrolni znak, kod 152";
+    QTest::newRow("code 0 leaves it empty") << QList<int>{0} << QString() << "prazno" << QString();
+}
+
+void TestAccessibility::cellSymbols()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, value);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    for (int number : {27, 0, 99}) {
+        QLineEdit* cell = m_form->cellOf(number);
+        QAccessibleInterface* iface = accessible(cell);
+        m_form->SetCellText(number, "x"); // a previous symbol, to be replaced
+        m_form->SetCellText(number, bytes(codes));
+
+        QCOMPARE(cell->text(), value); // what a sighted user sees is the symbol itself
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Value), value);
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+
+        // The reveal empties the cell; nothing of the symbol stays behind.
+        m_form->SetCellText(number, "");
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("prazno"));
+        QCOMPARE(iface->text(QAccessible::Description), QString());
+    }
+}
+
+void TestAccessibility::typedTextIsDescribed()
+{
+    // The cells are ordinary edit boxes: what the user types is described alike.
+    QLineEdit* cell = m_form->cellOf(45);
+    QAccessibleInterface* iface = accessible(cell);
+    cell->setFocus();
+    QTest::keyClicks(cell, QStringLiteral("a "));
+    QCOMPARE(cell->text(), QStringLiteral("a "));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("a; razmak, kod 32"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32"));
+    QTest::keyClicks(cell, QStringLiteral("b!"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32; b; uzvicnik, kod 33"));
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Backspace);
+    QCOMPARE(iface->text(QAccessible::Description), QString());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a"));
+}
+
+void TestAccessibility::notices_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("textName"); // what readers speak for the text block
+
+    auto codesOf = [](const char* text, QList<int> tail = {}) {
+        QList<int> out;
+        for (const char* p = text; *p; ++p)
+            out << static_cast<unsigned char>(*p);
+        return out + tail;
+    };
+    const QString prefix = QStringLiteral("Zamislili ste znak  ");
+
+    QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction) << QString()
+                                       << QString(FirstInstruction);
+    QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction) << QString()
+                                       << QString(ThirdInstruction);
+    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << QString() << prefix + 'K';
+    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << QString() << prefix + '5';
+    QTest::newRow("reveal of c with caron") << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D")
+                                            << QString() << prefix + QStringLiteral("\u010D");
+    // Only the symbol is named, never the two spaces before it.
+    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << "razmak, kod 32"
+                                       << prefix + " , razmak, kod 32";
+    QTest::newRow("reveal of a control code")
+        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << "kontrolni znak, kod 31"
+        << prefix + QChar(0x1F) + ", kontrolni znak, kod 31";
+    QTest::newRow("reveal of a line feed") << codesOf(RevealPrefix, {10}) << prefix + '\n'
+                                           << "kontrolni znak, kod 10" << prefix + "\n, kontrolni znak, kod 10";
+    // What readers leave unspoken at their default punctuation level.
+    QTest::newRow("reveal of an exclamation mark")
+        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << "uzvicnik, kod 33" << prefix + "!, uzvicnik, kod 33";
+    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << "zarez, kod 44"
+                                       << prefix + ",, zarez, kod 44";
+    QTest::newRow("reveal of a question mark")
+        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << "upitnik, kod 63" << prefix + "?, upitnik, kod 63";
+    QTest::newRow("reveal of an apostrophe")
+        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << "apostrof, kod 39" << prefix + "', apostrof, kod 39";
+    QTest::newRow("reveal of an ellipsis")
+        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << "tri tacke, kod 133"
+        << prefix + QStringLiteral("\u2026, tri tacke, kod 133");
+    QTest::newRow("reveal of a quotation mark")
+        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << "navodnik, kod 34" << prefix + "\", navodnik, kod 34";
+    QTest::newRow("reveal of the trade mark")
+        << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122") << "zastitni znak, kod 153"
+        << prefix + QStringLiteral("\u2122, zastitni znak, kod 153");
+    QTest::newRow("reveal of a double dagger")
+        << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021") << "dvostruki krstic, kod 135"
+        << prefix + QStringLiteral("\u2021, dvostruki krstic, kod 135");
+    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << "prazno" << prefix + ", prazno";
+    QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red" << QString()
+                               << "Prvi red\r\nDrugi red";
+    QTest::newRow("other text ending in spaces") << codesOf("Tekst  ") << "Tekst  "
+                                                 << "na kraju: razmak, kod 32; razmak, kod 32"
+                                                 << "Tekst  , na kraju: razmak, kod 32; razmak, kod 32";
+}
+
+void TestAccessibility::notices()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, shown);
+    QFETCH(QString, description);
+    QFETCH(QString, textName);
+
+    NoticeReading read;
+    // A reader that finds the open box, reads it through its accessible
+    // interfaces only, and presses OK through the press action.
+    NoticeWatcher reader(NoticeWatcher::LeaveOpen);
+    reader.onOpen = [&](QDialog* found) {
+        auto* box = static_cast<NoticeBox*>(found);
+        if (read.opened)
+            return;
+        read.opened = true;
+        QAccessibleInterface* iface = accessible(box);
+        read.role = iface->role();
+        read.modal = iface->state().modal;
+        read.name = iface->text(QAccessible::Name);
+        read.value = iface->text(QAccessible::Value);
+        read.description = iface->text(QAccessible::Description);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (child->role() == QAccessible::PushButton) {
+                read.buttonName = child->text(QAccessible::Name);
+                QAccessibleActionInterface* actions = child->actionInterface();
+                if (actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+                    QMetaObject::invokeMethod(
+                        this, [actions] { actions->doAction(QAccessibleActionInterface::pressAction()); },
+                        Qt::QueuedConnection);
+                    read.pressed = true;
+                }
+            } else if (QAccessibleTextInterface* text = child->textInterface()) {
+                read.textRole = child->role();
+                read.textName = child->text(QAccessible::Name);
+                read.textContent = text->text(0, text->characterCount());
+                read.textDescription = child->text(QAccessible::Description);
+                for (int offset = 0; offset < text->characterCount(); ++offset) {
+                    const QRect place = text->characterRect(offset);
+                    const QChar c = read.textContent.at(offset);
+                    if (c == '\r' || c == '\n') {
+                        if (!place.isEmpty())
+                            read.characterChecks << QString::number(offset);
+                    } else if (!box->geometry().contains(place.center()) ||
+                               text->offsetAtPoint(place.center()) != offset) {
+                        read.characterChecks << QString::number(offset);
+                    }
+                }
+            }
+        }
+    };
+    // Bounded: a box nobody could press closes after ten seconds and fails below.
+    bool gaveUp = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [&gaveUp] {
+        gaveUp = true;
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    deadline.start(10000);
+
+    m_form->activateWindow();
+    m_form->ShowNotice(bytes(codes));
+    reader.setEnabled(false);
+
+    QVERIFY(read.opened);
+    QCOMPARE(read.role, QAccessible::AlertMessage);
+    QVERIFY(read.modal);
+    QCOMPARE(read.name, applicationTitle());
+    QCOMPARE(read.value, shown);
+    QCOMPARE(read.description, description);
+    QCOMPARE(read.textRole, QAccessible::StaticText);
+    QCOMPARE(read.textName, textName);
+    QCOMPARE(read.textContent, shown);
+    QCOMPARE(read.textDescription, description);
+    QCOMPARE(read.characterChecks, QStringList());
+    QCOMPARE(read.buttonName, QStringLiteral("OK"));
+    QVERIFY(read.pressed);
+    QVERIFY2(!gaveUp, "the press action did not close the box");
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -104,6 +104,17 @@ def ensure_private_bus():
         signal.signal(signum, _on_fatal_signal)
 
 
+def stop_process(proc, grace=5):
+    """Asks a process to end, and kills it if it has not within the grace period."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(grace)
+
+
 def run_command(args, env, timeout=ACTION_TIMEOUT, check=True, input=None):
     try:
         done = subprocess.run(args, env=env, capture_output=True, timeout=timeout, input=input,

@@ -7,7 +7,7 @@ import shutil
 import subprocess
 import tempfile
 
-from .processes import die_with_parent, live_sessions, run_command
+from .processes import die_with_parent, live_sessions, run_command, stop_process
 from .program import Program
 from .screenshots import Image
 from .waiting import ACTION_TIMEOUT, STARTUP_TIMEOUT, wait_until
@@ -102,13 +102,7 @@ class Session:
                 proc.kill()
                 proc.wait()
         for name, proc in reversed(self._procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait(5)
+            stop_process(proc)
         self._procs = []
         self.programs = []
         self._others = []

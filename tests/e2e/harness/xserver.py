@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from .processes import die_with_parent, run_command
+from .processes import die_with_parent, run_command, stop_process
 from .waiting import STARTUP_TIMEOUT, WaitTimeout, wait_until
 from .windows import parse_xprop, window_ids
 
@@ -154,11 +154,5 @@ def main(argv=None):
         return 1
     finally:
         for proc in reversed(procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            stop_process(proc)
         shutil.rmtree(logs, ignore_errors=True)

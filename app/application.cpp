@@ -2,6 +2,7 @@
 
 #include "activationrule.h"
 #include "blockedclose.h"
+#include "closewhileblocked.h"
 #include "noticebox.h"
 #include "processguards.h"
 #include "titles.h"
@@ -65,6 +66,8 @@ void Application::setMainWindow(QWidget* window, std::function<void()> onActivat
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
     m_blockedClose = std::make_unique<BlockedCloseWatcher>(window, [this] { requestTerminate(); });
+    m_closeWhileBlocked.reset();
+    m_closeWhileBlocked = std::make_unique<CloseWhileBlocked>(window, [this] { requestTerminate(); });
     // Queued, so the trick's boxes do not nest inside Qt's own focus change.
     connect(m_activation, &ActivationRule::activated, this, std::move(onActivate), Qt::QueuedConnection);
 }

@@ -1,0 +1,129 @@
+"""Wayland compositors for the end-to-end tests, beside harness's X sessions.
+
+SwaySession runs sway 1.7 headless (wlroots' headless back end, no input
+devices). sway will not run as root, so it runs as a system user of its own,
+made once with useradd, in a runtime directory that user owns. The program,
+the readers and the input stay the harness's own (root) processes: they reach
+sway's sockets by path. Keys come from wtype, which speaks the
+virtual-keyboard protocol; one wtype stays connected for the whole session, so
+that the seat has a keyboard from before the program starts (a client that
+saw a seat without one has no keyboard to be sent keys on). Windows are read
+from sway's tree over its IPC socket (swaymsg), widgets over the
+accessibility bus.
+"""
+
+import glob
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+import harness
+
+SWAY_USER = "korvalin-e2e"
+SWAY_CONFIG = """\
+output HEADLESS-1 resolution {width}x{height}
+# The program must find no X server to fall back to.
+xwayland disable
+"""
+
+
+def ensure_user(name):
+    """The system user that runs the compositor; made once if it is missing."""
+    try:
+        return pwd.getpwnam(name)
+    except KeyError:
+        harness._run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name], os.environ)
+        return pwd.getpwnam(name)
+
+
+class SwaySession(harness.Session):
+    """sway, headless, as an unprivileged user; the Xvfb below it only gives failed tests a screen to save."""
+
+    def __init__(self):
+        super().__init__(window_manager=None)
+        self.sway_runtime = None
+
+    def start(self):
+        super().start()
+        for tool in ("sway", "swaymsg", "wtype", "setpriv"):
+            if not shutil.which(tool):
+                raise RuntimeError(f"{tool} is not installed: run script/bootstrap")
+        user = ensure_user(SWAY_USER)
+        # Outside the run's own runtime directory, which only root may enter.
+        self.sway_runtime = tempfile.mkdtemp(prefix="korvalin-sway-")
+        os.chown(self.sway_runtime, user.pw_uid, user.pw_gid)
+        config = os.path.join(self.sway_runtime, "config")
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=self.screen[0], height=self.screen[1]))
+        os.chmod(config, 0o644)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.sway_runtime,
+               "XDG_RUNTIME_DIR": self.sway_runtime, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", "LANG": "C.UTF-8"}
+        self._spawn("sway", ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
+                             "sway", "--config", config], env)
+
+        def sockets():
+            displays = [p for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                        if not p.endswith(".lock")]
+            ipc = glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock"))
+            return (displays[0], ipc[0]) if displays and ipc else None
+        self.wayland_display, self.swaysock = harness.wait_until(sockets, harness.STARTUP_TIMEOUT,
+                                                                 "sway's Wayland and IPC sockets")
+        harness.wait_until(lambda: self.outputs(), harness.STARTUP_TIMEOUT, "sway's headless output")
+        self._spawn("keyboard", ["wtype", "-s", "3600000", "-k", "Shift_L"], self.wayland_env())
+
+    def stop(self):
+        super().stop()
+        if self.sway_runtime:
+            shutil.rmtree(self.sway_runtime, ignore_errors=True)
+            self.sway_runtime = None
+
+    def wayland_env(self):
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        return env
+
+    def launch(self, path=None, args=()):
+        from test_wayland import WaylandProgram
+        path = path or self.program_path
+        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = WaylandProgram(self, path, env, args)
+        self.programs.append(program)
+        return program
+
+    # -- sway's IPC
+
+    def swaymsg(self, *args):
+        env = dict(self.env, SWAYSOCK=self.swaysock)
+        return harness._run(["swaymsg", "--raw", *args], env).decode()
+
+    def outputs(self):
+        return json.loads(self.swaymsg("-t", "get_outputs"))
+
+    def views(self):
+        """Every window sway shows, tiled or floating, as its tree nodes."""
+        out = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                out.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.swaymsg("-t", "get_tree")))
+        return out
+
+    def focused_view(self):
+        return next((v for v in self.views() if v.get("focused")), None)
+
+    def close_view(self, view):
+        """Asks the window to close (xdg_toplevel.close), as sway's kill binding does."""
+        self.swaymsg(f"[con_id={view['id']}]", "kill")
+
+    # -- input
+
+    def key(self, *keys):
+        for key in keys:
+            harness._run(["wtype", "-k", key], self.wayland_env())

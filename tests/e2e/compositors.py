@@ -127,3 +127,48 @@ class SwaySession(harness.Session):
     def key(self, *keys):
         for key in keys:
             harness._run(["wtype", "-k", key], self.wayland_env())
+
+
+# --------------------------------------------------------------------------
+# weston (X11 back end on the session's Xvfb): the screen is weston's output.
+
+FORM_SILVER = bytes((192, 192, 192))  # the main window's fixed background
+
+
+def main_client_top_right(image):
+    """(right, top) of the main window's client area on weston's output, found by its silver background; or None.
+
+    Wayland tells no client where a window is; the main window is the one wide
+    silver area on the screen (a notice is far narrower than 300 pixels).
+    """
+    for y in range(image.height):
+        row = image.crop((0, y, image.width, 1))
+        if sum(1 for x in range(image.width) if row[3 * x:3 * x + 3] == FORM_SILVER) >= 300:
+            below = image.crop((0, y + 2, image.width, 1))
+            return max(x for x in range(image.width) if below[3 * x:3 * x + 3] == FORM_SILVER), y
+    return None
+
+
+def click_on_weston(session, x, y):
+    """Clicks at a point of weston's output.
+
+    weston's X11 back end follows the X pointer by its relative moves; driven
+    into the top-left corner first, its pointer then stands where the X one does.
+    """
+    for _ in range(3):
+        session.move_pointer(session.screen[0] - 1, session.screen[1] - 1)
+        session.move_pointer(0, 0)
+    session.move_pointer(x, y)
+    session.xdotool("click", 1)
+
+
+# Where Qt's own title bar (its "bradient" decoration) puts the close button:
+# from the client area's top-right corner, left and up.
+QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
+
+
+def click_main_close_button(session):
+    """Clicks the close button that Qt draws on the main window's title bar."""
+    right, top = harness.wait_until(lambda: main_client_top_right(session.screenshot()), harness.ACTION_TIMEOUT,
+                                    "the main window on weston's screen", interval=0.2)
+    click_on_weston(session, right + QT_TITLE_BAR_CLOSE_OFFSET[0], top + QT_TITLE_BAR_CLOSE_OFFSET[1])

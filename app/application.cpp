@@ -2,6 +2,7 @@
 
 #include "app/activationrule.h"
 #include "app/blockedclose.h"
+#include "app/closewhileblocked.h"
 #include "app/processguards.h"
 #include "ui/accessibility.h"
 #include "ui/noticebox.h"
@@ -67,6 +68,8 @@ void Application::setMainWindow(QWidget* window, std::function<void()> onActivat
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
     m_blockedClose = std::make_unique<BlockedCloseWatcher>(window, [this] { requestTerminate(); });
+    m_closeWhileBlocked.reset();
+    m_closeWhileBlocked = std::make_unique<CloseWhileBlocked>(window, [this] { requestTerminate(); });
     // Queued, so the trick's boxes do not nest inside Qt's own focus change.
     connect(m_activation, &ActivationRule::activated, this, std::move(onActivate), Qt::QueuedConnection);
 }

@@ -16,6 +16,7 @@ namespace korvalin {
 
 class ActivationRule;
 class BlockedCloseWatcher;
+class CloseWhileBlocked;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -49,6 +50,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     ActivationRule* m_activation = nullptr;
     std::unique_ptr<BlockedCloseWatcher> m_blockedClose;
+    std::unique_ptr<CloseWhileBlocked> m_closeWhileBlocked;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

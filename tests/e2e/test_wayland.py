@@ -11,6 +11,7 @@ import os
 import signal
 import time
 
+import compositors
 import harness
 
 
@@ -103,4 +104,11 @@ class Weston(harness.SessionTestCase):
         program = self.session.launch()
         program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
         program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait_exit(5.0), 0)
+
+    def test_close_with_a_notice_open_ends_with_status_zero(self):
+        # Qt's title bar hands the close to Qt, which drops it for a window that a box blocks.
+        program = self.session.launch()
+        program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
+        compositors.click_main_close_button(self.session)
         self.assertEqual(program.wait_exit(5.0), 0)

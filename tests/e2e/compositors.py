@@ -1,0 +1,174 @@
+"""Wayland compositors for the end-to-end tests, beside harness's X sessions.
+
+SwaySession runs sway 1.7 headless (wlroots' headless back end, no input
+devices). sway will not run as root, so it runs as a system user of its own,
+made once with useradd, in a runtime directory that user owns. The program,
+the readers and the input stay the harness's own (root) processes: they reach
+sway's sockets by path. Keys come from wtype, which speaks the
+virtual-keyboard protocol; one wtype stays connected for the whole session, so
+that the seat has a keyboard from before the program starts (a client that
+saw a seat without one has no keyboard to be sent keys on). Windows are read
+from sway's tree over its IPC socket (swaymsg), widgets over the
+accessibility bus.
+"""
+
+import glob
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import tempfile
+
+import harness
+
+SWAY_USER = "korvalin-e2e"
+SWAY_CONFIG = """\
+output HEADLESS-1 resolution {width}x{height}
+# The program must find no X server to fall back to.
+xwayland disable
+"""
+
+
+def ensure_user(name):
+    """The system user that runs the compositor; made once if it is missing."""
+    try:
+        return pwd.getpwnam(name)
+    except KeyError:
+        harness.run_command(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name], os.environ)
+        return pwd.getpwnam(name)
+
+
+class SwaySession(harness.Session):
+    """sway, headless, as an unprivileged user; the Xvfb below it only gives failed tests a screen to save."""
+
+    def __init__(self):
+        super().__init__(window_manager=None)
+        self.sway_runtime = None
+
+    def start(self):
+        super().start()
+        for tool in ("sway", "swaymsg", "wtype", "setpriv"):
+            if not shutil.which(tool):
+                raise RuntimeError(f"{tool} is not installed: run script/bootstrap")
+        user = ensure_user(SWAY_USER)
+        # Outside the run's own runtime directory, which only root may enter.
+        self.sway_runtime = tempfile.mkdtemp(prefix="korvalin-sway-")
+        os.chown(self.sway_runtime, user.pw_uid, user.pw_gid)
+        config = os.path.join(self.sway_runtime, "config")
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=self.screen[0], height=self.screen[1]))
+        os.chmod(config, 0o644)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.sway_runtime,
+               "XDG_RUNTIME_DIR": self.sway_runtime, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", "LANG": "C.UTF-8"}
+        self.spawn("sway", ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
+                             "sway", "--config", config], env)
+
+        def sockets():
+            displays = [p for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))
+                        if not p.endswith(".lock")]
+            ipc = glob.glob(os.path.join(self.sway_runtime, "sway-ipc.*.sock"))
+            return (displays[0], ipc[0]) if displays and ipc else None
+        self.wayland_display, self.swaysock = harness.wait_until(sockets, harness.STARTUP_TIMEOUT,
+                                                                 "sway's Wayland and IPC sockets")
+        harness.wait_until(lambda: self.outputs(), harness.STARTUP_TIMEOUT, "sway's headless output")
+        self.spawn("keyboard", ["wtype", "-s", "3600000", "-k", "Shift_L"], self.wayland_env())
+
+    def stop(self):
+        super().stop()
+        if self.sway_runtime:
+            shutil.rmtree(self.sway_runtime, ignore_errors=True)
+            self.sway_runtime = None
+
+    def wayland_env(self):
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        return env
+
+    def launch(self, path=None, args=()):
+        from test_wayland import WaylandProgram
+        path = path or self.program_path
+        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = WaylandProgram(self, path, env, args)
+        self.programs.append(program)
+        return program
+
+    # -- sway's IPC
+
+    def swaymsg(self, *args):
+        env = dict(self.env, SWAYSOCK=self.swaysock)
+        return harness.run_command(["swaymsg", "--raw", *args], env).decode()
+
+    def outputs(self):
+        return json.loads(self.swaymsg("-t", "get_outputs"))
+
+    def views(self):
+        """Every window sway shows, tiled or floating, as its tree nodes."""
+        out = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                out.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.swaymsg("-t", "get_tree")))
+        return out
+
+    def focused_view(self):
+        return next((v for v in self.views() if v.get("focused")), None)
+
+    def close_view(self, view):
+        """Asks the window to close (xdg_toplevel.close), as sway's kill binding does."""
+        self.swaymsg(f"[con_id={view['id']}]", "kill")
+
+    # -- input
+
+    def key(self, *keys):
+        for key in keys:
+            harness.run_command(["wtype", "-k", key], self.wayland_env())
+
+
+# --------------------------------------------------------------------------
+# weston (X11 back end on the session's Xvfb): the screen is weston's output.
+
+FORM_SILVER = bytes((192, 192, 192))  # the main window's fixed background
+
+
+def main_client_top_right(image):
+    """(right, top) of the main window's client area on weston's output, found by its silver background; or None.
+
+    Wayland tells no client where a window is; the main window is the one wide
+    silver area on the screen (a notice is far narrower than 300 pixels).
+    """
+    for y in range(image.height):
+        row = image.crop((0, y, image.width, 1))
+        if sum(1 for x in range(image.width) if row[3 * x:3 * x + 3] == FORM_SILVER) >= 300:
+            below = image.crop((0, y + 2, image.width, 1))
+            return max(x for x in range(image.width) if below[3 * x:3 * x + 3] == FORM_SILVER), y
+    return None
+
+
+def click_on_weston(session, x, y):
+    """Clicks at a point of weston's output.
+
+    weston's X11 back end follows the X pointer by its relative moves; driven
+    into the top-left corner first, its pointer then stands where the X one does.
+    """
+    for _ in range(3):
+        session.move_pointer(session.screen[0] - 1, session.screen[1] - 1)
+        session.move_pointer(0, 0)
+    session.move_pointer(x, y)
+    session.xdotool("click", 1)
+
+
+# Where Qt's own title bar (its "bradient" decoration) puts the close button:
+# from the client area's top-right corner, left and up.
+QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
+
+
+def click_main_close_button(session):
+    """Clicks the close button that Qt draws on the main window's title bar."""
+    right, top = harness.wait_until(lambda: main_client_top_right(session.screenshot()), harness.ACTION_TIMEOUT,
+                                    "the main window on weston's screen", interval=0.2)
+    click_on_weston(session, right + QT_TITLE_BAR_CLOSE_OFFSET[0], top + QT_TITLE_BAR_CLOSE_OFFSET[1])

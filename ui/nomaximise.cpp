@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
+
+#include "ui/waylandmaximise.h"
 
 namespace korvalin {
 
@@ -13,14 +16,34 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::WindowStateChange &&
-            (m_window->windowState() & Qt::WindowMaximized))
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show)
+            watchRequests();
+        if (event->type() == QEvent::WindowStateChange && (m_window->windowState() & Qt::WindowMaximized))
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
         return false;
     }
 
 private:
+    // Qt's own title bar on Wayland asks to maximise whatever the window's
+    // flags, and the compositor then holds the window to the full screen size
+    // with a protocol error; the request is taken back in the same call, before
+    // Qt sends it.
+    void watchRequests()
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (!handle || handle == m_watched)
+            return;
+        m_watched = handle;
+        connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
+            if (state == Qt::WindowMaximized && withdrawWaylandMaximise(handle))
+                handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+        });
+    }
+
     QWidget* m_window;
+    QWindow* m_watched = nullptr;
 };
 
 } // namespace

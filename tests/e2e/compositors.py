@@ -149,6 +149,20 @@ def main_client_top_right(image):
     return None
 
 
+def main_client_width(image):
+    """The width of the main window's client area on weston's output, edge to edge of its silver top row; or None.
+
+    Edge to edge, since weston's pointer may stand over the row after a click on the title bar.
+    """
+    corner = main_client_top_right(image)
+    if corner is None:
+        return None
+    right, top = corner
+    row = image.crop((0, top + 2, right + 1, 1))
+    left = next(x for x in range(right + 1) if row[3 * x:3 * x + 3] == FORM_SILVER)
+    return right - left + 1
+
+
 def click_on_weston(session, x, y):
     """Clicks at a point of weston's output.
 
@@ -165,10 +179,22 @@ def click_on_weston(session, x, y):
 # Where Qt's own title bar (its "bradient" decoration) puts the close button:
 # from the client area's top-right corner, left and up.
 QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
+# The maximise button sits one button (and its gap) left of the close button.
+QT_TITLE_BAR_MAXIMISE_OFFSET = (-36, -16)
+
+
+def click_main_title_bar(session, offset):
+    """Clicks Qt's title bar on the main window, at an offset from the client area's top-right corner."""
+    right, top = harness.wait_until(lambda: main_client_top_right(session.screenshot()), harness.ACTION_TIMEOUT,
+                                    "the main window on weston's screen", interval=0.2)
+    click_on_weston(session, right + offset[0], top + offset[1])
 
 
 def click_main_close_button(session):
     """Clicks the close button that Qt draws on the main window's title bar."""
-    right, top = harness.wait_until(lambda: main_client_top_right(session.screenshot()), harness.ACTION_TIMEOUT,
-                                    "the main window on weston's screen", interval=0.2)
-    click_on_weston(session, right + QT_TITLE_BAR_CLOSE_OFFSET[0], top + QT_TITLE_BAR_CLOSE_OFFSET[1])
+    click_main_title_bar(session, QT_TITLE_BAR_CLOSE_OFFSET)
+
+
+def click_main_maximise_button(session):
+    """Clicks where Qt's title bar puts a maximise button on the main window, whether it draws one or not."""
+    click_main_title_bar(session, QT_TITLE_BAR_MAXIMISE_OFFSET)

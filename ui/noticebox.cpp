@@ -2,6 +2,7 @@
 
 #include "ui/cp1250.h"
 #include "ui/inputfocus.h"
+#include "ui/nomaximise.h"
 #include "ui/notaskbarentry.h"
 #include "ui/noticetext.h"
 #include "ui/screencentre.h"
@@ -67,6 +68,8 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     layout->addWidget(m_text, 0, Qt::AlignLeft);
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Fixed in size like the main window, and as unfit for a maximised state.
+    refuseMaximising(this);
     m_ok->setFocus();
 }
 

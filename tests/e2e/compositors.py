@@ -181,6 +181,42 @@ def click_on_weston(session, x, y):
 QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
 # The maximise button sits one button (and its gap) left of the close button.
 QT_TITLE_BAR_MAXIMISE_OFFSET = (-36, -16)
+# Qt's frame around a client area: left and right borders together, the right
+# border alone, the title bar's height.
+QT_TITLE_BAR_MARGINS = (6, 3, 30)
+
+
+NOTICE_GREY = bytes((239, 239, 239))  # a notice's background and Qt's title bar alike
+
+
+def notice_frame_top_right(image, frame_width):
+    """(right, top) of a notice's frame (Qt's title bar and border) on weston's output, or None.
+
+    Found as the one run of title-bar grey as wide as the frame: its top rows
+    hold no text. The main window's frame is far wider.
+    """
+    for y in range(image.height):
+        row = image.crop((0, y, image.width, 1))
+        run = 0
+        for x in range(image.width + 1):
+            if x < image.width and row[3 * x:3 * x + 3] == NOTICE_GREY:
+                run += 1
+                continue
+            if frame_width - 6 <= run <= frame_width:
+                return x - 1 + (frame_width - run) // 2, y  # a rounded corner shortens the top rows
+            run = 0
+    return None
+
+
+def click_notice_maximise_button(session, notice):
+    """Clicks where Qt's title bar puts a maximise button on an open notice, whether it draws one or not."""
+    _, _, width, _ = notice.dialog.extents()
+    frame_width = width + QT_TITLE_BAR_MARGINS[0]
+    right, top = harness.wait_until(lambda: notice_frame_top_right(session.screenshot(), frame_width),
+                                    harness.ACTION_TIMEOUT, "the notice on weston's screen", interval=0.2)
+    # From the frame's right edge: the border, then the close button and its gap.
+    click_on_weston(session, right - QT_TITLE_BAR_MARGINS[1] + QT_TITLE_BAR_MAXIMISE_OFFSET[0],
+                    top + QT_TITLE_BAR_MARGINS[2] + QT_TITLE_BAR_MAXIMISE_OFFSET[1])
 
 
 def click_main_title_bar(session, offset):

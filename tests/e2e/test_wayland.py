@@ -124,9 +124,21 @@ class Weston(harness.SessionTestCase):
         program.wait_dealt()
         compositors.click_main_maximise_button(session)
         harness.assert_stays(lambda: program.running() or f"the program ended with status {program.proc.returncode}: "
-                             f"{program.output().strip().splitlines()[-1:]}",
+                             f"{program.output().strip().splitlines()[-2:]}",
                              harness.QUIET_PERIOD, "after a click on the maximise button")
         width = compositors.main_client_width(session.screenshot())
         self.assertEqual(width, harness.CLIENT_SIZE[0], "the main window's width after a click on the maximise button")
+        compositors.click_main_close_button(session)
+        self.assertEqual(program.wait_exit(5.0), 0)
+
+    def test_maximise_button_on_a_notice_leaves_it_open(self):
+        session = self.session
+        program = session.launch()
+        notice = program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
+        compositors.click_notice_maximise_button(session, notice)
+        harness.assert_stays(lambda: program.running() or f"the program ended with status {program.proc.returncode}: "
+                             f"{program.output().strip().splitlines()[-2:]}",
+                             harness.QUIET_PERIOD, "after a click on a notice's maximise button")
+        program.wait_dialog(harness.NOTICE_TEXTS[0])
         compositors.click_main_close_button(session)
         self.assertEqual(program.wait_exit(5.0), 0)

@@ -1,0 +1,117 @@
+"""The program on X11 through weston's Xwayland, as a Wayland session runs X11 programs.
+
+weston runs with its X11 back end on the session's private Xvfb (its seat:
+XTest keys pressed there reach weston, and weston passes them on to the
+focused Xwayland window) and starts Xwayland on a display it picks itself.
+weston's X window manager frames the windows but keeps no _NET_CLIENT_LIST:
+the program's windows are found on Xwayland by their process and WM_CLASS.
+It also leaves a mapped window an empty _NET_WM_STATE, so a notice's
+modality is read over the accessibility bus.
+"""
+
+import os
+import re
+
+import harness
+
+WM_CLASS_MARK = '"korvalin"'
+
+
+class XwaylandDisplay:
+    """What a harness.Window needs to read windows on Xwayland instead of the session's Xvfb."""
+
+    def __init__(self, env, display):
+        self.env, self.display = env, display
+
+
+class WestonXwaylandSession(harness.Session):
+    def __init__(self):
+        super().__init__(window_manager=None)
+        self.xwayland = None
+
+    def start(self):
+        super().start()
+        self.spawn("weston", ["weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
+                              "--socket=korvalin-weston", "--idle-time=0", "--xwayland"], self.env)
+        log = os.path.join(self.tmp, "weston.log")
+
+        def display():
+            with open(log, errors="replace") as f:
+                found = re.search(r"xserver listening on display (:\d+)", f.read())
+            return found.group(1) if found else None
+        name = harness.wait_until(display, harness.STARTUP_TIMEOUT, "weston's Xwayland display")
+        self.xwayland = XwaylandDisplay(dict(self.env, DISPLAY=name), name)
+        # Without a window manager on Xvfb the keyboard follows the pointer: keep it on weston's window.
+        self.move_pointer(640, 1000)
+
+    def launch(self, path=None, args=()):
+        path = path or self.program_path
+        env = dict(self.xwayland.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = XwaylandProgram(self, path, env, args)
+        self.programs.append(program)
+        return program
+
+    def delete_window(self, window):
+        """WM_DELETE_WINDOW on Xwayland, as weston's frame's close button sends it."""
+        harness.Session.delete_window(XwaylandCloser(self.xwayland), window)
+
+
+class XwaylandCloser:
+    """Session.delete_window's needs, on Xwayland: an X connection of the harness's own."""
+
+    def __init__(self, xwayland):
+        from Xlib import display
+        self._x = display.Display(xwayland.display)
+
+    def x_connection(self):
+        return self._x
+
+
+class XwaylandProgram(harness.Program):
+    def windows(self):
+        """The program's top-level client windows on Xwayland, by process and WM_CLASS."""
+        xwayland = self.session.xwayland
+        tree = harness.run_command(["xwininfo", "-root", "-tree"], xwayland.env, check=False).decode(errors="replace")
+        out = []
+        for wid in sorted({int(i, 16) for i in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)}):
+            window = harness.Window(xwayland, wid)
+            props = window.props("WM_CLASS", "_NET_WM_PID")
+            if WM_CLASS_MARK in props.get("WM_CLASS", "") and window.pid() == self.pid:
+                out.append(window)
+        return out
+
+
+class WestonXwayland(harness.SessionTestCase):
+    test_budget = 60
+
+    def make_session(self):
+        return WestonXwaylandSession()
+
+    def test_trick_from_the_keyboard(self):
+        session = self.session
+        program = session.launch()
+        main = program.main_window()
+        notice = program.wait_notice(harness.STARTUP_TIMEOUT)
+        for i, text in enumerate(harness.NOTICE_TEXTS):
+            self.assertEqual(notice.text, text)
+            self.assertEqual(notice.window.transient_for(), main.id,
+                             f"the notice {text!r} is not transient for the main window")
+            # By the accessibility bus: weston's window manager leaves the mapped box an empty _NET_WM_STATE.
+            self.assertTrue(notice.dialog.has_state(harness.pyatspi().STATE_MODAL), f"the notice {text!r} is not modal")
+            harness.wait_until(lambda: notice.ok_button().focused, harness.ACTION_TIMEOUT,
+                               f"the notice {text!r} to take the keyboard focus")
+            session.key("Return")
+            notice.wait_closed(text)
+            if i + 1 < len(harness.NOTICE_TEXTS):
+                notice = program.wait_notice(after=notice)
+        program.wait_dealt()
+        program.wait_focus(program.guess_button(), "the focus after the third notice")
+        program.assert_no_notice(why="closing the third notice started another trick")
+
+    def test_close_with_a_notice_open_exits_zero(self):
+        session = self.session
+        program = session.launch()
+        main = program.main_window()
+        program.wait_notice(harness.STARTUP_TIMEOUT)
+        session.delete_window(main)
+        self.assertEqual(program.wait_exit(5.0), 0)

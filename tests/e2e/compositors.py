@@ -234,3 +234,18 @@ def click_main_close_button(session):
 def click_main_maximise_button(session):
     """Clicks where Qt's title bar puts a maximise button on the main window, whether it draws one or not."""
     click_main_title_bar(session, QT_TITLE_BAR_MAXIMISE_OFFSET)
+
+
+def deal_and_reveal(testcase, session, program, wait_reveal):
+    """After the third notice: the table dealt with one key symbol and the focus on
+    the guess button; Return opens the reveal (wait_reveal(text) waits for it),
+    Escape closes it and the focus is back."""
+    dealt = program.wait_dealt()
+    keys = {dealt[n] for n in harness.KEY_NUMBERS}
+    testcase.assertEqual(len(keys), 1, f"the key cells differ: {keys}")
+    program.wait_focus(program.guess_button(), "the focus after the deal")
+    program.assert_no_dialog("closing the third notice started another trick")
+    session.key("Return")
+    wait_reveal(harness.REVEAL_PREFIX + keys.pop())
+    session.key("Escape")
+    program.wait_focus(program.guess_button(), "the focus after the reveal")

@@ -1,6 +1,7 @@
 """The program on Qt's own Wayland platform under sway (wlroots), headless: see compositors.SwaySession."""
 
 import harness
+import compositors
 from compositors import SwaySession
 
 MAIN_CAPTION_MARK = "  by  "  # the main window's caption; a notice carries the application title
@@ -35,15 +36,7 @@ class Sway(harness.SessionTestCase):
             self.wait_notice_focused(program, text, timeout)
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
-        dealt = program.wait_dealt()
-        keys = {dealt[n] for n in harness.KEY_NUMBERS}
-        self.assertEqual(len(keys), 1, f"the key cells differ: {keys}")
-        program.wait_focus(program.guess_button(), "the focus after the deal")
-        program.assert_no_dialog("closing the third notice started another trick")
-        session.key("Return")
-        self.wait_notice_focused(program, harness.REVEAL_PREFIX + keys.pop())
-        session.key("Escape")
-        program.wait_focus(program.guess_button(), "the focus after the reveal")
+        compositors.deal_and_reveal(self, session, program, lambda text: self.wait_notice_focused(program, text))
         program.assert_no_dialog("closing the reveal started a trick")
 
     def test_close_with_a_notice_open_exits_zero(self):

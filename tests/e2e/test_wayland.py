@@ -89,15 +89,7 @@ class Weston(harness.SessionTestCase):
             self.assertTrue(notice.dialog.has_state(pa.STATE_MODAL), f"the notice {text!r} is not modal")
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
-        dealt = program.wait_dealt()
-        keys = {dealt[n] for n in harness.KEY_NUMBERS}
-        self.assertEqual(len(keys), 1, f"the key cells differ: {keys}")
-        program.wait_focus(program.guess_button(), "the focus after the deal")
-        program.assert_no_dialog("closing the third notice started another trick")
-        session.key("Return")
-        program.wait_dialog(harness.REVEAL_PREFIX + keys.pop())
-        session.key("Escape")
-        program.wait_focus(program.guess_button(), "the focus after the reveal")
+        compositors.deal_and_reveal(self, session, program, program.wait_dialog)
         program.assert_no_dialog("closing the reveal started a trick")
 
     def test_signal_with_a_notice_open_ends_with_status_zero(self):

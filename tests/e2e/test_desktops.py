@@ -36,8 +36,8 @@ class Desktop(harness.SessionTestCase):
         """
         return [w for w in self.program.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.state()]
 
-    def own_taskbar_entries(self):
-        """How many entries icewm's own task bar shows: it gives each task button a child window of its "TaskPane"."""
+    def icewm_task_buttons(self):
+        """icewm gives each task button a child window of its "TaskPane"."""
         tree = harness.run_command(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
         lines = tree.splitlines()
         for i, line in enumerate(lines):
@@ -52,6 +52,25 @@ class Desktop(harness.SessionTestCase):
                         buttons += 1
                 return buttons
         raise AssertionError("icewm shows no task bar")
+
+    def fluxbox_icon_buttons(self):
+        """fluxbox's toolbar (role "fluxbox-toolbar") gives each entry a shown child window of its widest part, the icon bar.
+
+        The buttons carry no names: every one shown is counted.
+        """
+        from Xlib import X
+        x = self.session.x_connection()
+        role = x.intern_atom("WM_WINDOW_ROLE")
+        for child in x.screen().root.query_tree().children:
+            value = child.get_full_property(role, X.AnyPropertyType)
+            if value is not None and bytes(value.value) == b"fluxbox-toolbar":
+                iconbar = max(child.query_tree().children, key=lambda part: part.get_geometry().width)
+                return sum(1 for button in iconbar.query_tree().children
+                           if button.get_attributes().map_state == X.IsViewable)
+        raise AssertionError("fluxbox shows no toolbar")
+
+    # Window managers whose own task bar is counted, not only read from the windows' properties.
+    OWN_TASKBARS = {"icewm": icewm_task_buttons, "fluxbox": fluxbox_icon_buttons}
 
     def stacking(self):
         if BARE:
@@ -89,9 +108,10 @@ class Desktop(harness.SessionTestCase):
 
         # One task bar entry while a notice is open: the notice asks for none of its own.
         if not BARE:
-            if DESKTOP == "icewm":
-                # The notice holds the focus, so icewm has taken it in; the main window's button is there.
-                own = harness.wait_until(self.own_taskbar_entries, harness.ACTION_TIMEOUT, "icewm's task buttons")
+            if DESKTOP in self.OWN_TASKBARS:
+                # The notice holds the focus, so the window manager has taken it in; the main window's entry is there.
+                count = self.OWN_TASKBARS[DESKTOP].__get__(self)
+                own = harness.wait_until(count, harness.ACTION_TIMEOUT, f"{DESKTOP}'s task bar entries")
                 self.assertEqual(own, 1, f"{DESKTOP}'s own task bar shows {own} entries while a notice is open")
             self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
             self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),

@@ -69,8 +69,39 @@ class Desktop(harness.SessionTestCase):
                            if button.get_attributes().map_state == X.IsViewable)
         raise AssertionError("fluxbox shows no toolbar")
 
+    def fvwm_icon_manager_entries(self):
+        """fvwm's default configuration lists the windows in FvwmIconMan, which draws every entry in one window:
+        each entry is a band of rows with something drawn on the list's background.
+        """
+        x = self.session.x_connection()
+        root = x.screen().root
+
+        def find(window):
+            for child in window.query_tree().children:
+                if (child.get_wm_class() or ("", ""))[1] == "FvwmIconMan":
+                    return child
+                found = find(child)
+                if found is not None:
+                    return found
+            return None
+        manager = find(root)
+        if manager is None:
+            raise AssertionError("fvwm shows no FvwmIconMan")
+        size = manager.get_geometry()
+        origin = root.translate_coords(manager, 0, 0)
+        left, top = origin.x, origin.y
+        shot = self.session.screenshot()
+        background = bytes(shot.pixel(left + size.width - 1, top + size.height - 1))  # below the last entry
+        bands, inside = 0, False
+        for row in range(size.height):
+            raw = shot.crop((left, top + row, size.width, 1))
+            drawn = any(raw[i:i + 3] != background for i in range(0, len(raw), 3))
+            bands += drawn and not inside
+            inside = drawn
+        return bands
+
     # Window managers whose own task bar is counted, not only read from the windows' properties.
-    OWN_TASKBARS = {"icewm": icewm_task_buttons, "fluxbox": fluxbox_icon_buttons}
+    OWN_TASKBARS = {"icewm": icewm_task_buttons, "fluxbox": fluxbox_icon_buttons, "fvwm": fvwm_icon_manager_entries}
 
     def stacking(self):
         if BARE:

@@ -139,13 +139,20 @@ class WestonXwayland(harness.SessionTestCase):
         # Nothing to minimise with: weston's window manager draws no minimise button
         # and leaves a WM_CHANGE_STATE to IconicState unanswered (the window stays mapped).
 
-        # No maximise: asked for as a task bar asks (weston's window manager offers no maximise button).
-        main.request_state("add", "maximized_vert", "maximized_horz")
-        program.assert_no_notice(why="a maximise request started a trick")  # and the window manager has had its time
-        self.assertEqual(main.geometry()[2:], harness.CLIENT_SIZE, "the window's size after a maximise request")
-        self.assertFalse([a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")],
-                         f"the window is maximised: {main.state()}")
-        self.assertEqual(session.active_window(), main, "the main window is not active after a maximise request")
+        # No maximise: asked for as a task bar asks (weston's window manager offers no
+        # maximise button), and by weston's own key, which sizes the window to the
+        # work area without a _NET_WM_STATE of its own.
+        asks = [("a maximise request", lambda: main.request_state("add", "maximized_vert", "maximized_horz")),
+                ("weston's maximise key", lambda: session.key("super+shift+m"))]
+        for how, ask in asks:
+            ask()
+            program.assert_no_notice(why=f"{how} started a trick")  # and the window manager has had its time
+            harness.wait_until(lambda: main.geometry()[2:] == harness.CLIENT_SIZE, harness.ACTION_TIMEOUT,
+                               f"the window to be its fixed size after {how} (it is {main.geometry()})")
+            self.assertFalse([a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")],
+                             f"the window is maximised after {how}: {main.state()}")
+            self.assertEqual(session.active_window(), main, f"the main window is not active after {how}")
+        program.wait_focus(program.guess_button(), "the focus after the maximise requests")
 
     def test_close_with_a_notice_open_exits_zero(self):
         session = self.session

@@ -273,5 +273,9 @@ def back_without_a_trick(testcase, program, dealt, how):
 
 
 def other_wayland_client(session, env):
-    """Starts another Wayland client (weston-simple-shm, a plain xdg-shell window); returns its process."""
-    return session.spawn("other-client", ["weston-simple-shm"], env)
+    """Starts another Wayland client (weston-flower, a window that draws once); returns its process.
+
+    Not weston-simple-shm: it redraws without end and gives up when sway's
+    headless output holds both of its buffers ("Both buffers busy").
+    """
+    return session.spawn("other-client", ["weston-flower"], env)

@@ -1,6 +1,7 @@
 #include "ui/nomaximise.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,10 +23,19 @@ public:
             watchRequests();
         if (event->type() == QEvent::WindowStateChange && (m_window->windowState() & Qt::WindowMaximized))
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
+        // weston's maximise key sizes an Xwayland window to the work area and
+        // names no maximised state; a fixed-size window asks for its size back.
+        // (Qt's Wayland platform keeps a window within its size limits itself.)
+        if (event->type() == QEvent::Resize && event->spontaneous() && isX11() && isFixedSize() &&
+            m_window->size() != m_window->minimumSize())
+            m_window->resize(m_window->minimumSize());
         return false;
     }
 
 private:
+    static bool isX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+    bool isFixedSize() const { return m_window->minimumSize() == m_window->maximumSize(); }
+
     // Qt's own title bar on Wayland asks to maximise whatever the window's
     // flags, and the compositor then holds the window to the full screen size
     // with a protocol error; the request is taken back in the same call, before

@@ -179,8 +179,10 @@ def click_on_weston(session, x, y):
 # Where Qt's own title bar (its "bradient" decoration) puts the close button:
 # from the client area's top-right corner, left and up.
 QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
-# The maximise button sits one button (and its gap) left of the close button.
+# The maximise button sits one button (and its gap) left of the close button,
+# the minimise button one more to the left.
 QT_TITLE_BAR_MAXIMISE_OFFSET = (-36, -16)
+QT_TITLE_BAR_MINIMISE_OFFSET = (-59, -16)
 # Qt's frame around a client area: left and right borders together, the right
 # border alone, the title bar's height.
 QT_TITLE_BAR_MARGINS = (6, 3, 30)
@@ -236,16 +238,44 @@ def click_main_maximise_button(session):
     click_main_title_bar(session, QT_TITLE_BAR_MAXIMISE_OFFSET)
 
 
-def deal_and_reveal(testcase, session, program, wait_reveal):
+def deal_and_reveal(testcase, session, program, wait_reveal, after_deal=None):
     """After the third notice: the table dealt with one key symbol and the focus on
-    the guess button; Return opens the reveal (wait_reveal(text) waits for it),
-    Escape closes it and the focus is back."""
+    the guess button; after_deal(dealt) runs its checks on the dealt table, if
+    given; Return opens the reveal (wait_reveal(text) waits for it), Escape
+    closes it and the focus is back."""
     dealt = program.wait_dealt()
     keys = {dealt[n] for n in harness.KEY_NUMBERS}
     testcase.assertEqual(len(keys), 1, f"the key cells differ: {keys}")
     program.wait_focus(program.guess_button(), "the focus after the deal")
     program.assert_no_dialog("closing the third notice started another trick")
+    if after_deal:
+        after_deal(dealt)
     session.key("Return")
     wait_reveal(harness.REVEAL_PREFIX + keys.pop())
     session.key("Escape")
     program.wait_focus(program.guess_button(), "the focus after the reveal")
+
+
+def main_active(program):
+    """Whether the compositor has made the main window the active one, as Qt reports it on the accessibility bus."""
+    return program.main_widget().has_state(harness.pyatspi().STATE_ACTIVE)
+
+
+def back_without_a_trick(testcase, program, dealt, how):
+    """After the main window has been left (how): active again, no notice, the focus on the guess button, the cells as dealt."""
+    # A notice that opened would hold the focus instead: that is looked for first, for a message that says so.
+    harness.wait_until(lambda: main_active(program) or program.dialog_widget(), harness.ACTION_TIMEOUT,
+                       f"the main window to be active again after {how}")
+    program.assert_no_dialog(f"{how} started a trick")
+    testcase.assertTrue(main_active(program), f"the main window is not active after {how}")
+    program.wait_focus(program.guess_button(), f"the focus after {how}")
+    testcase.assertEqual(program.cell_texts(), dealt, f"the cells changed after {how}")
+
+
+def other_wayland_client(session, env):
+    """Starts another Wayland client (weston-flower, a window that draws once); returns its process.
+
+    Not weston-simple-shm: it redraws without end and gives up when sway's
+    headless output holds both of its buffers ("Both buffers busy").
+    """
+    return session.spawn("other-client", ["weston-flower"], env)

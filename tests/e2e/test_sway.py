@@ -36,8 +36,40 @@ class Sway(harness.SessionTestCase):
             self.wait_notice_focused(program, text, timeout)
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
-        compositors.deal_and_reveal(self, session, program, lambda text: self.wait_notice_focused(program, text))
+        compositors.deal_and_reveal(self, session, program, lambda text: self.wait_notice_focused(program, text),
+                                    after_deal=lambda dealt: self.leave_and_come_back(program, dealt))
         program.assert_no_dialog("closing the reveal started a trick")
+
+    def leave_and_come_back(self, program, dealt):
+        """Away to another client and back, then hidden and shown again, as a sway user does it."""
+        session = self.session
+        main = self.view_of(program, main=True)
+        other = compositors.other_wayland_client(session, session.wayland_env())
+        harness.wait_until(lambda: (v := session.focused_view()) and v.get("pid") == other.pid,
+                           harness.ACTION_TIMEOUT, "sway to focus the other client")
+        harness.wait_until(lambda: not compositors.main_active(program), harness.ACTION_TIMEOUT,
+                           "the main window to be inactive behind the other client")
+        program.assert_no_dialog("leaving the window started a trick")
+        session.swaymsg(f"[con_id={main['id']}]", "focus")
+        self.come_back(program, dealt, "coming back from another client")
+        harness.processes.stop_process(other)
+
+        # sway has no minimising (it ignores xdg_toplevel.set_minimized); its
+        # scratchpad is where a sway user puts a window away and takes it back from.
+        session.swaymsg(f"[con_id={main['id']}]", "move", "scratchpad")
+        harness.wait_until(lambda: not self.view_of(program, main=True)["visible"], harness.ACTION_TIMEOUT,
+                           "sway to hide the window in its scratchpad")
+        harness.wait_until(lambda: not compositors.main_active(program), harness.ACTION_TIMEOUT,
+                           "the hidden window to be inactive")
+        program.assert_no_dialog("hiding the window started a trick")
+        session.swaymsg(f"[con_id={main['id']}]", "scratchpad", "show")
+        self.come_back(program, dealt, "showing the window from the scratchpad")
+
+    def come_back(self, program, dealt, how):
+        harness.wait_until(lambda: (v := self.session.focused_view()) and v.get("pid") == program.pid,
+                           harness.ACTION_TIMEOUT, f"sway to focus the program after {how}")
+        compositors.back_without_a_trick(self, program, dealt, how)
+        self.assertIn(MAIN_CAPTION_MARK, self.session.focused_view().get("name"), f"sway focuses a notice after {how}")
 
     def test_close_with_a_notice_open_exits_zero(self):
         program = self.session.launch()

@@ -31,11 +31,16 @@ class WestonSession(harness.Session):
 
     def launch(self, path=None, args=()):
         path = path or self.program_path
-        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-        env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         program = WaylandProgram(self, path, env, args)
         self.programs.append(program)
         return program
+
+    def wayland_env(self):
+        """The session's environment for a Wayland client of weston's, with no X server to fall back to."""
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = self.socket
+        return env
 
 
 class WaylandProgram(harness.Program):
@@ -89,8 +94,34 @@ class Weston(harness.SessionTestCase):
             self.assertTrue(notice.dialog.has_state(pa.STATE_MODAL), f"the notice {text!r} is not modal")
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
-        compositors.deal_and_reveal(self, session, program, program.wait_dialog)
+        compositors.deal_and_reveal(self, session, program, program.wait_dialog,
+                                    after_deal=lambda dealt: self.leave_and_come_back(program, dealt))
         program.assert_no_dialog("closing the reveal started a trick")
+
+    def leave_and_come_back(self, program, dealt):
+        """Away to another client and back, then minimised and restored, as a weston user does it."""
+        session = self.session
+        # weston gives a new window the focus; its switcher (Super+Tab) brings the main window back.
+        other = compositors.other_wayland_client(session, session.wayland_env())
+        harness.wait_until(lambda: not compositors.main_active(program), harness.ACTION_TIMEOUT,
+                           "the other client to take the focus")
+        program.assert_no_dialog("leaving the window started a trick")
+        session.key("super+Tab")
+        compositors.back_without_a_trick(self, program, dealt, "coming back from another client")
+        harness.processes.stop_process(other)
+
+        # Qt's title bar has a minimise button; weston hides the window, and its
+        # switcher, the one way back on weston's desktop, shows it again.
+        compositors.click_main_title_bar(session, compositors.QT_TITLE_BAR_MINIMISE_OFFSET)
+        harness.wait_until(lambda: compositors.main_client_top_right(session.screenshot()) is None,
+                           harness.ACTION_TIMEOUT, "weston to hide the minimised window", interval=0.2)
+        self.assertFalse(compositors.main_active(program), "the minimised window is still active")
+        program.assert_no_dialog("minimising started a trick")
+        self.assertTrue(program.running(), f"the program ended on minimising: {program.output().strip()[-300:]}")
+        session.key("super+Tab")
+        harness.wait_until(lambda: compositors.main_client_top_right(session.screenshot()), harness.ACTION_TIMEOUT,
+                           "weston to show the restored window", interval=0.2)
+        compositors.back_without_a_trick(self, program, dealt, "restoring from minimised")
 
     def test_signal_with_a_notice_open_ends_with_status_zero(self):
         program = self.session.launch()

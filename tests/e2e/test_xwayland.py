@@ -51,6 +51,22 @@ class WestonXwaylandSession(harness.Session):
         self.programs.append(program)
         return program
 
+    def active_window(self):
+        """_NET_ACTIVE_WINDOW on Xwayland, which weston's window manager keeps."""
+        out = harness.run_command(["xprop", "-root", "_NET_ACTIVE_WINDOW"], self.xwayland.env, check=False).decode()
+        found = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return harness.Window(self.xwayland, int(found.group(1), 16)) if found and int(found.group(1), 16) else None
+
+    def other_client(self, title="Drugi program"):
+        """Starts another X client (xmessage) on Xwayland; returns its window once mapped."""
+        self.spawn("other-client", ["xmessage", "-title", title, "Drugi program na ekranu"], self.xwayland.env)
+
+        def find():
+            out = harness.run_command(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                      self.xwayland.env, check=False).decode().split()
+            return harness.Window(self.xwayland, int(out[0])) if out else None
+        return harness.wait_until(find, harness.STARTUP_TIMEOUT, "the other X client's window")
+
     def delete_window(self, window):
         """WM_DELETE_WINDOW on Xwayland, as weston's frame's close button sends it."""
         harness.Session.delete_window(XwaylandCloser(self.xwayland), window)
@@ -104,9 +120,39 @@ class WestonXwayland(harness.SessionTestCase):
             notice.wait_closed(text)
             if i + 1 < len(harness.NOTICE_TEXTS):
                 notice = program.wait_notice(after=notice)
-        program.wait_dealt()
+        dealt = program.wait_dealt()
         program.wait_focus(program.guess_button(), "the focus after the third notice")
         program.assert_no_notice(why="closing the third notice started another trick")
+
+        # Away to another client and back by weston's switcher (Super+Tab).
+        other = session.other_client()
+        harness.wait_until(lambda: session.active_window() == other, harness.ACTION_TIMEOUT,
+                           "the other client to become active")
+        program.assert_no_notice(why="leaving the window started a trick")
+        session.key("super+Tab")
+        harness.wait_until(lambda: session.active_window() == main, harness.ACTION_TIMEOUT,
+                           "the main window to be active again after coming back from another client")
+        program.assert_no_notice(why="coming back from another client started a trick")
+        program.wait_focus(program.guess_button(), "the focus after coming back from another client")
+        self.assertEqual(program.cell_texts(), dealt, "the cells changed after coming back from another client")
+
+        # Nothing to minimise with: weston's window manager draws no minimise button
+        # and leaves a WM_CHANGE_STATE to IconicState unanswered (the window stays mapped).
+
+        # No maximise: asked for as a task bar asks (weston's window manager offers no
+        # maximise button), and by weston's own key, which sizes the window to the
+        # work area without a _NET_WM_STATE of its own.
+        asks = [("a maximise request", lambda: main.request_state("add", "maximized_vert", "maximized_horz")),
+                ("weston's maximise key", lambda: session.key("super+shift+m"))]
+        for how, ask in asks:
+            ask()
+            program.assert_no_notice(why=f"{how} started a trick")  # and the window manager has had its time
+            harness.wait_until(lambda: main.geometry()[2:] == harness.CLIENT_SIZE, harness.ACTION_TIMEOUT,
+                               f"the window to be its fixed size after {how} (it is {main.geometry()})")
+            self.assertFalse([a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")],
+                             f"the window is maximised after {how}: {main.state()}")
+            self.assertEqual(session.active_window(), main, f"the main window is not active after {how}")
+        program.wait_focus(program.guess_button(), "the focus after the maximise requests")
 
     def test_close_with_a_notice_open_exits_zero(self):
         session = self.session

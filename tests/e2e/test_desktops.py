@@ -6,7 +6,6 @@ run goes through every check in turn, as a user would in one sitting.
 """
 
 import os
-import re
 
 import harness
 
@@ -15,6 +14,13 @@ BARE = DESKTOP == "none"
 
 # Window managers with a maximise key of their own in the default configuration.
 MAXIMISE_KEYS = {"fluxbox": "alt+F10"}
+# The panel that a desktop runs beside its window manager: LXDE's lxpanel beside
+# openbox, Xfce's beside xfwm4, and tint2 beside fluxbox. Their task lists are
+# counted as icewm's own task bar is.
+PANELS = {"openbox": "lxpanel", "xfwm4": "xfce4-panel", "fluxbox": "tint2"}
+# How long a task bar must go on showing what it showed: it follows the window
+# manager within milliseconds, even on a loaded machine.
+SETTLE_PERIOD = 1.0
 
 
 class Desktop(harness.SessionTestCase):
@@ -28,6 +34,9 @@ class Desktop(harness.SessionTestCase):
         self.session.move_pointer(harness.SCREEN[0] - 10, harness.SCREEN[1] // 2)
         self.program = self.launch()
 
+    def make_session(self):
+        return harness.Session(window_manager=self.window_manager, panel=PANELS.get(DESKTOP))
+
     def taskbar_entries(self):
         """The program's windows that a task bar lists: the managed ones that do not skip the task bar.
 
@@ -36,22 +45,21 @@ class Desktop(harness.SessionTestCase):
         """
         return [w for w in self.program.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.state()]
 
-    def own_taskbar_entries(self):
-        """How many entries icewm's own task bar shows: it gives each task button a child window of its "TaskPane"."""
-        tree = harness.run_command(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
-        lines = tree.splitlines()
-        for i, line in enumerate(lines):
-            if '"TaskPane"' in line:
-                indent = len(line) - len(line.lstrip())
-                buttons = 0
-                for below in lines[i + 1:]:
-                    depth = len(below) - len(below.lstrip())
-                    if below.strip() and depth <= indent:
-                        break
-                    if re.match(r"\s+0x[0-9a-f]+ ", below) and depth == indent + 3:
-                        buttons += 1
-                return buttons
-        raise AssertionError("icewm shows no task bar")
+    def assert_shown_entries(self, count, while_what):
+        """Checks that the desktop's own task bar shows this many entries, and goes on showing them for a while.
+
+        The task bar follows the window manager's client list on its own time:
+        it first has to show the main window's entry, then an entry too many
+        would come soon after.
+        """
+        taskbar = self.session.taskbar
+        harness.wait_until(lambda: len(taskbar.entries()) >= count, harness.ACTION_TIMEOUT,
+                           f"{taskbar.name}'s task bar to show {count} entries {while_what}")
+
+        def as_many():
+            entries = taskbar.entries()
+            return len(entries) == count or f"{len(entries)} entries: {entries}"
+        harness.assert_stays(as_many, SETTLE_PERIOD, f"{taskbar.name}'s task bar {while_what}")
 
     def stacking(self):
         if BARE:
@@ -89,10 +97,8 @@ class Desktop(harness.SessionTestCase):
 
         # One task bar entry while a notice is open: the notice asks for none of its own.
         if not BARE:
-            if DESKTOP == "icewm":
-                # The notice holds the focus, so icewm has taken it in; the main window's button is there.
-                own = harness.wait_until(self.own_taskbar_entries, harness.ACTION_TIMEOUT, "icewm's task buttons")
-                self.assertEqual(own, 1, f"{DESKTOP}'s own task bar shows {own} entries while a notice is open")
+            if session.taskbar:
+                self.assert_shown_entries(1, "while a notice is open")
             self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
             self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
                             f"the notice's state is {notice.window.state()}")
@@ -107,6 +113,9 @@ class Desktop(harness.SessionTestCase):
         self.focus(other)
         harness.wait_until(lambda: session.active_window() == other, harness.ACTION_TIMEOUT,
                            "the other client to become active")
+        if session.taskbar:
+            # What the count reads is what the task bar shows: another client's entry, too.
+            self.assert_shown_entries(2, "with another client beside the program")
         program.assert_no_notice(why="leaving the window started a trick")
         self.focus(main)
         self.back_without_a_trick(dealt, "coming back from another client")

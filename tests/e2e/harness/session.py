@@ -110,6 +110,8 @@ class Session:
         run's environment and keep their settings in the real home directory,
         shared by every run. One session of a run may use it at a time.
         """
+        if not os.path.exists(XFCONF_SERVICE):
+            raise RuntimeError("xfconf is not installed: run script/bootstrap")
         with open(XFCONF_SERVICE) as service:
             command = re.search(r"^Exec=(\S+)", service.read(), re.M).group(1)
         proc = self.spawn("xfconfd", [command], self.env)

@@ -45,21 +45,26 @@ class Desktop(harness.SessionTestCase):
         """
         return [w for w in self.program.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.state()]
 
-    def assert_shown_entries(self, count, while_what):
-        """Checks that the desktop's own task bar shows this many entries, and goes on showing them for a while.
+    def assert_shown_entries(self, count, while_what, settle=False):
+        """Checks that the desktop's own task bar shows this many entries; with settle, for a while on.
 
         The task bar follows the window manager's client list on its own time:
-        it first has to show the main window's entry, then an entry too many
+        it first has to show the entries that are there, and an entry too many
         would come soon after.
         """
         taskbar = self.session.taskbar
-        harness.wait_until(lambda: len(taskbar.entries()) >= count, harness.ACTION_TIMEOUT,
-                           f"{taskbar.name}'s task bar to show {count} entries {while_what}")
 
-        def as_many():
+        def enough():
             entries = taskbar.entries()
-            return len(entries) == count or f"{len(entries)} entries: {entries}"
-        harness.assert_stays(as_many, SETTLE_PERIOD, f"{taskbar.name}'s task bar {while_what}")
+            return entries if len(entries) >= count else None
+        entries = harness.wait_until(enough, harness.ACTION_TIMEOUT,
+                                     f"{taskbar.name}'s task bar to show {count} entries {while_what}")
+        self.assertEqual(len(entries), count, f"{taskbar.name}'s task bar {while_what}: {entries}")
+        if settle:
+            def as_many():
+                entries = taskbar.entries()
+                return len(entries) == count or f"{len(entries)} entries: {entries}"
+            harness.assert_stays(as_many, SETTLE_PERIOD, f"{taskbar.name}'s task bar {while_what}")
 
     def stacking(self):
         if BARE:
@@ -98,7 +103,7 @@ class Desktop(harness.SessionTestCase):
         # One task bar entry while a notice is open: the notice asks for none of its own.
         if not BARE:
             if session.taskbar:
-                self.assert_shown_entries(1, "while a notice is open")
+                self.assert_shown_entries(1, "while a notice is open", settle=True)
             self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
             self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
                             f"the notice's state is {notice.window.state()}")

@@ -1,8 +1,10 @@
 """The same checks on every desktop: each window manager with its default configuration, and none.
 
 The desktop comes from KORVALIN_E2E_DESKTOP (run.py --desktop): a window
-manager of harness.WINDOW_MANAGERS, or "none" for a bare X server. One program
-run goes through every check in turn, as a user would in one sitting.
+manager of harness.WINDOW_MANAGERS, or "none" for a bare X server; beside
+three window managers the session runs a panel (PANELS), whose task list is
+counted. One program run goes through every check in turn, as a user would in
+one sitting.
 """
 
 import os

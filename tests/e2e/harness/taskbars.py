@@ -86,7 +86,7 @@ class Panel(Taskbar):
 
 
 class AccessiblePanel(Panel):
-    """A GTK panel, read over the accessibility bus: one toggle button on the screen per task, named after its window."""
+    """A GTK panel, read over the accessibility bus: a toggle button on the screen per task, named after its window."""
 
     def application(self):
         for app in pyatspi().Registry.getDesktop(0):
@@ -121,7 +121,7 @@ class AccessiblePanel(Panel):
 
 
 class Lxpanel(AccessiblePanel):
-    """LXDE's panel (GTK 2), which reaches the accessibility bus through the GTK modules that a desktop session loads."""
+    """LXDE's panel (GTK 2), on the accessibility bus through the GTK modules that a desktop session loads."""
 
     name = "lxpanel"
     PROFILE = "korvalin"

@@ -1,12 +1,13 @@
 """The same checks on every desktop: each window manager with its default configuration, and none.
 
 The desktop comes from KORVALIN_E2E_DESKTOP (run.py --desktop): a window
-manager of harness.WINDOW_MANAGERS, or "none" for a bare X server. One program
-run goes through every check in turn, as a user would in one sitting.
+manager of harness.WINDOW_MANAGERS, or "none" for a bare X server; beside
+three window managers the session runs a panel (PANELS), whose task list is
+counted. One program run goes through every check in turn, as a user would in
+one sitting.
 """
 
 import os
-import re
 
 import harness
 
@@ -15,6 +16,13 @@ BARE = DESKTOP == "none"
 
 # Window managers with a maximise key of their own in the default configuration.
 MAXIMISE_KEYS = {"fluxbox": "alt+F10"}
+# The panel that a desktop runs beside its window manager: LXDE's lxpanel beside
+# openbox, Xfce's beside xfwm4, and tint2 beside fluxbox. Their task lists are
+# counted as the task bars icewm and fluxbox draw themselves, and fvwm's FvwmIconMan.
+PANELS = {"openbox": "lxpanel", "xfwm4": "xfce4-panel", "fluxbox": "tint2"}
+# How long a task bar must go on showing what it showed: it follows the window
+# manager within milliseconds, even on a loaded machine.
+SETTLE_PERIOD = 1.0
 
 
 class Desktop(harness.SessionTestCase):
@@ -28,6 +36,9 @@ class Desktop(harness.SessionTestCase):
         self.session.move_pointer(harness.SCREEN[0] - 10, harness.SCREEN[1] // 2)
         self.program = self.launch()
 
+    def make_session(self):
+        return harness.Session(window_manager=self.window_manager, panel=PANELS.get(DESKTOP))
+
     def taskbar_entries(self):
         """The program's windows that a task bar lists: the managed ones that do not skip the task bar.
 
@@ -36,72 +47,28 @@ class Desktop(harness.SessionTestCase):
         """
         return [w for w in self.program.windows() if "_NET_WM_STATE_SKIP_TASKBAR" not in w.state()]
 
-    def icewm_task_buttons(self):
-        """icewm gives each task button a child window of its "TaskPane"."""
-        tree = harness.run_command(["xwininfo", "-root", "-tree"], self.session.env).decode(errors="replace")
-        lines = tree.splitlines()
-        for i, line in enumerate(lines):
-            if '"TaskPane"' in line:
-                indent = len(line) - len(line.lstrip())
-                buttons = 0
-                for below in lines[i + 1:]:
-                    depth = len(below) - len(below.lstrip())
-                    if below.strip() and depth <= indent:
-                        break
-                    if re.match(r"\s+0x[0-9a-f]+ ", below) and depth == indent + 3:
-                        buttons += 1
-                return buttons
-        raise AssertionError("icewm shows no task bar")
+    def assert_shown_entries(self, count, while_what, settle=False):
+        """Checks that every task bar the desktop shows has this many entries; with settle, for a while on.
 
-    def fluxbox_icon_buttons(self):
-        """fluxbox's toolbar (role "fluxbox-toolbar") gives each entry a shown child window of its widest part, the icon bar.
-
-        The buttons carry no names: every one shown is counted.
+        The task bar follows the window manager's client list on its own time:
+        it first has to show the entries that are there, and an entry too many
+        would come soon after.
         """
-        from Xlib import X
-        x = self.session.x_connection()
-        role = x.intern_atom("WM_WINDOW_ROLE")
-        for child in x.screen().root.query_tree().children:
-            value = child.get_full_property(role, X.AnyPropertyType)
-            if value is not None and bytes(value.value) == b"fluxbox-toolbar":
-                iconbar = max(child.query_tree().children, key=lambda part: part.get_geometry().width)
-                return sum(1 for button in iconbar.query_tree().children
-                           if button.get_attributes().map_state == X.IsViewable)
-        raise AssertionError("fluxbox shows no toolbar")
+        for taskbar in self.session.taskbars:
+            self.assert_entries_of(taskbar, count, while_what, settle)
 
-    def fvwm_icon_manager_entries(self):
-        """fvwm's default configuration lists the windows in FvwmIconMan, which draws every entry in one window:
-        each entry is a band of rows with something drawn on the list's background.
-        """
-        x = self.session.x_connection()
-        root = x.screen().root
-
-        def find(window):
-            for child in window.query_tree().children:
-                if (child.get_wm_class() or ("", ""))[1] == "FvwmIconMan":
-                    return child
-                found = find(child)
-                if found is not None:
-                    return found
-            return None
-        manager = find(root)
-        if manager is None:
-            raise AssertionError("fvwm shows no FvwmIconMan")
-        size = manager.get_geometry()
-        origin = root.translate_coords(manager, 0, 0)
-        left, top = origin.x, origin.y
-        shot = self.session.screenshot()
-        background = bytes(shot.pixel(left + size.width - 1, top + size.height - 1))  # below the last entry
-        bands, inside = 0, False
-        for row in range(size.height):
-            raw = shot.crop((left, top + row, size.width, 1))
-            drawn = any(raw[i:i + 3] != background for i in range(0, len(raw), 3))
-            bands += drawn and not inside
-            inside = drawn
-        return bands
-
-    # Window managers whose own task bar is counted, not only read from the windows' properties.
-    OWN_TASKBARS = {"icewm": icewm_task_buttons, "fluxbox": fluxbox_icon_buttons, "fvwm": fvwm_icon_manager_entries}
+    def assert_entries_of(self, taskbar, count, while_what, settle):
+        def enough():
+            entries = taskbar.entries()
+            return entries if len(entries) >= count else None
+        entries = harness.wait_until(enough, harness.ACTION_TIMEOUT,
+                                     f"{taskbar.name}'s task bar to show {count} entries {while_what}")
+        self.assertEqual(len(entries), count, f"{taskbar.name}'s task bar {while_what}: {entries}")
+        if settle:
+            def as_many():
+                entries = taskbar.entries()
+                return len(entries) == count or f"{len(entries)} entries: {entries}"
+            harness.assert_stays(as_many, SETTLE_PERIOD, f"{taskbar.name}'s task bar {while_what}")
 
     def stacking(self):
         if BARE:
@@ -139,11 +106,8 @@ class Desktop(harness.SessionTestCase):
 
         # One task bar entry while a notice is open: the notice asks for none of its own.
         if not BARE:
-            if DESKTOP in self.OWN_TASKBARS:
-                # The notice holds the focus, so the window manager has taken it in; the main window's entry is there.
-                count = self.OWN_TASKBARS[DESKTOP].__get__(self)
-                own = harness.wait_until(count, harness.ACTION_TIMEOUT, f"{DESKTOP}'s task bar entries")
-                self.assertEqual(own, 1, f"{DESKTOP}'s own task bar shows {own} entries while a notice is open")
+            if session.taskbars:
+                self.assert_shown_entries(1, "while a notice is open", settle=True)
             self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
             self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
                             f"the notice's state is {notice.window.state()}")
@@ -158,6 +122,9 @@ class Desktop(harness.SessionTestCase):
         self.focus(other)
         harness.wait_until(lambda: session.active_window() == other, harness.ACTION_TIMEOUT,
                            "the other client to become active")
+        if session.taskbars:
+            # What the count reads is what the task bar shows: another client's entry, too.
+            self.assert_shown_entries(2, "with another client beside the program")
         program.assert_no_notice(why="leaving the window started a trick")
         self.focus(main)
         self.back_without_a_trick(dealt, "coming back from another client")

@@ -17,7 +17,10 @@ The parts a test uses:
   Session        start/stop (or `with`), launch(), other_client(), key(), click(),
                  drag(), move_pointer(), screenshot(), active_window(),
                  input_focus(), client_list(), wm_barrier(), watch_top_levels(),
-                 spawn(), process(name), wm_up()
+                 spawn(), process(name), wm_up(); taskbars, the task bars the
+                 desktop shows (the window manager's own: icewm, fluxbox, fvwm's
+                 FvwmIconMan; a panel started with panel=...)
+  Taskbar        name, entries(): one item per entry the task bar shows
   Program        wait_notice(), assert_no_notice(), main_window(), windows(),
                  cell(n), cells(), cell_texts(), cell_images(), guess_button(),
                  again_button(), label_at(), focus_widget(), wait_focus(),

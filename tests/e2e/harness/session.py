@@ -3,6 +3,7 @@ programs started there, and the screen and input as a user has them."""
 
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -10,19 +11,25 @@ import tempfile
 from .processes import die_with_parent, live_sessions, run_command, stop_process
 from .program import Program
 from .screenshots import Image
+from .taskbars import OWN_TASKBARS, PANELS
 from .waiting import ACTION_TIMEOUT, STARTUP_TIMEOUT, wait_until
 from .watcher import TopLevelWatcher
 from .windows import Window, parse_xprop, window_ids
 from .xserver import SCREEN, WINDOW_MANAGERS, start_window_manager, start_xvfb, wm_up
 
+# Where the bus finds how to start xfconfd.
+XFCONF_SERVICE = "/usr/share/dbus-1/services/org.xfce.Xfconf.service"
+
 
 class Session:
     """A private X server with a window manager on it (or none at all), and the programs started there."""
 
-    def __init__(self, program_path=None, screen=SCREEN, window_manager="openbox"):
+    def __init__(self, program_path=None, screen=SCREEN, window_manager="openbox", panel=None):
         self.program_path = program_path or os.environ.get("KORVALIN_PROGRAM")
         self.screen = screen
         self.window_manager = window_manager  # a key of WINDOW_MANAGERS, or None for a bare X server
+        self.panel = panel  # a key of taskbars.PANELS started beside the window manager, or None
+        self.taskbars = []  # the task bars the desktop shows (taskbars.Taskbar): the window manager's own, a panel
         self._x = None
         self.tmp = None
         self.display = None
@@ -75,6 +82,15 @@ class Session:
         if "DBUS_SESSION_BUS_ADDRESS" in os.environ:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
 
+        if self.window_manager in OWN_TASKBARS:
+            self.taskbars.append(OWN_TASKBARS[self.window_manager](self))
+        panel = PANELS[self.panel](self) if self.panel else None
+        if panel:
+            panel.configure()
+            self.taskbars.append(panel)
+        if self.window_manager == "xfwm4" or getattr(panel, "uses_xfconf", False):
+            self._start_xfconfd()
+
         if self.window_manager:
             if self.window_manager == "fluxbox":
                 # Its default style sets a wallpaper through fbsetbg, which on a machine
@@ -85,6 +101,30 @@ class Session:
                     overlay.write("background: none\n")
             self._procs.append((self.window_manager, start_window_manager(
                 self.window_manager, WINDOW_MANAGERS[self.window_manager], self.env, self.tmp)))
+        if panel:
+            panel.start()
+
+    def _start_xfconfd(self):
+        """Starts the settings store of xfwm4 and xfce4-panel on the run's bus, with the session's directories.
+
+        Left to the bus to start when they first ask, it would run with the
+        run's environment and keep their settings in the real home directory,
+        shared by every run. One session of a run may use it at a time.
+        """
+        if not os.path.exists(XFCONF_SERVICE):
+            raise RuntimeError("xfconf is not installed: run script/bootstrap")
+        with open(XFCONF_SERVICE) as service:
+            command = re.search(r"^Exec=(\S+)", service.read(), re.M).group(1)
+        proc = self.spawn("xfconfd", [command], self.env)
+
+        def owned():
+            if proc.poll() is not None:
+                raise RuntimeError(f"xfconfd ended at start with status {proc.returncode}")
+            reply = run_command(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                 "string:org.xfce.Xfconf"], self.env)
+            return b"boolean true" in reply
+        wait_until(owned, STARTUP_TIMEOUT, "xfconfd to take its name on the bus")
 
     def wm_up(self):
         """Whether a window manager manages the screen (_NET_SUPPORTING_WM_CHECK)."""
@@ -216,8 +256,10 @@ class Session:
         """Starts recording the windows that are created or mapped on the root window; see TopLevelWatcher."""
         return TopLevelWatcher(self)
 
-    def screenshot(self):
-        return Image.from_ppm(run_command(["import", "-window", "root", "-depth", "8", "ppm:-"], self.env))
+    def screenshot(self, rect=None):
+        """The whole screen, or the rectangle (x, y, w, h) of it."""
+        crop = ["-crop", "{2}x{3}+{0}+{1}".format(*rect)] if rect else []
+        return Image.from_ppm(run_command(["import", "-window", "root", *crop, "-depth", "8", "ppm:-"], self.env))
 
     def wm_barrier(self, window):
         """Returns once openbox has handled every request and input event sent before.

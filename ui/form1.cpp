@@ -45,6 +45,9 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(mainWindowCaption());
+    // The icon name is the text a task bar gives the entry (icewm labels it so):
+    // the application title, while the title bar keeps the caption.
+    setWindowIconText(applicationTitle());
     setWindowIcon(applicationIcon());
     // min = max is what stops window managers maximising; the missing button hint alone does not.
     setFixedSize(layout::ClientSize);

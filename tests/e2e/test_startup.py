@@ -27,6 +27,8 @@ class StartUp(harness.SessionTestCase):
         caption = main.title()
         self.assertEqual(caption, title.replace(" by ", "  by  ", 1))
         self.assertEqual(main.wm_name(), caption)
+        # The task bar entry is given the application title, with single spaces.
+        self.assertEqual(main.icon_name(), title)
 
         # One window for a task bar: the notice is a modal dialog transient for the main window.
         self.assertEqual(notice.window.transient_for(), main.id)

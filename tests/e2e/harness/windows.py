@@ -71,6 +71,10 @@ class Window:
     def wm_name(self):
         return _unquote(self.props("WM_NAME").get("WM_NAME"))
 
+    def icon_name(self):
+        """_NET_WM_ICON_NAME: the text a task bar that labels entries by icon name shows for the window."""
+        return _unquote(self.props("_NET_WM_ICON_NAME").get("_NET_WM_ICON_NAME"))
+
     def pid(self):
         n = _numbers(self.props("_NET_WM_PID").get("_NET_WM_PID"))
         return n[0] if n else None

@@ -27,6 +27,7 @@ SETTLE_PERIOD = 1.0
 
 class Desktop(harness.SessionTestCase):
     window_manager = None if BARE else DESKTOP
+    artifact_suffix = f"-{DESKTOP}"
     test_budget = 150
 
     def setUp(self):

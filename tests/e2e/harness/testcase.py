@@ -21,6 +21,8 @@ class SessionTestCase(unittest.TestCase):
 
     # Bounds one test as a whole, so that a hang fails the test and its session is stopped.
     test_budget = 120
+    # Set where one test runs on several desktops, so that their failure screenshots do not overwrite each other.
+    artifact_suffix = ""
     # The session's window manager: a key of WINDOW_MANAGERS, or None for a bare X server.
     window_manager = "openbox"
 
@@ -61,7 +63,7 @@ class SessionTestCase(unittest.TestCase):
         signal.alarm(0)
         if self.failed() and self.session.tmp:
             try:
-                self.save_screenshot(f"failed-{self.id()}.png")
+                self.save_screenshot(f"failed-{self.id()}{self.artifact_suffix}.png")
             except Exception as e:
                 print(f"(no screenshot: {e})", file=sys.stderr)
             print(self.session.logs(), file=sys.stderr)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb twice from scratch, from copies of the source in two folders
 # of different names and lengths, and checks that the two packages are the same
-# bytes. Only the program is built (no tests, no benchmarks).
+# bytes. Only the program is built (no tests, no benchmarks), as the release
+# preset builds it for the README's .deb.
 #   check-reproducible.sh SOURCE_DIR [JOBS]
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -18,7 +19,7 @@ build() {
     mkdir -p "$dir/source"
     # The files of the working tree that git would take, with fresh timestamps.
     (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$dir/source")
-    cmake -S "$dir/source" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$dir/source" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DKORVALIN_BENCHMARKS=OFF >"$dir/configure.log" 2>&1 || {
         cat "$dir/configure.log"
         return 1

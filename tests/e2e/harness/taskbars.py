@@ -19,6 +19,18 @@ from .xserver import HERE
 PANEL_CONFIGS = os.path.join(HERE, "panels")
 
 
+def _runs(flags):
+    """(start, length) of each run of true values in a sequence."""
+    runs, start = [], None
+    for i, flag in enumerate(list(flags) + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            runs.append((start, i - start))
+            start = None
+    return runs
+
+
 class Taskbar:
     """A desktop's task bar; entries() describes each entry it shows, one item per entry."""
 
@@ -107,15 +119,8 @@ class FvwmIconManager(Taskbar):
         origin = self.session.x_connection().screen().root.translate_coords(manager, 0, 0)
         image = self.session.screenshot((origin.x, origin.y, size.width, size.height))
         empty = bytes(image.pixel(image.width - 1, image.height - 1)) * image.width  # a row below the last entry
-        bands, start = [], None
-        for row in range(image.height + 1):
-            drawn = row < image.height and image.crop((0, row, image.width, 1)) != empty
-            if drawn and start is None:
-                start = row
-            elif not drawn and start is not None:
-                bands.append(f"an entry at y {origin.y + start}, {row - start} px high")
-                start = None
-        return bands
+        drawn = [image.crop((0, row, image.width, 1)) != empty for row in range(image.height)]
+        return [f"an entry at y {origin.y + start}, {length} px high" for start, length in _runs(drawn)]
 
 
 class Panel(Taskbar):
@@ -241,15 +246,8 @@ class Tint2(Panel):
 
     def entries(self):
         image = self.session.screenshot(self.RECT)
-        runs, start = [], None
-        for x in range(image.width + 1):
-            task = x < image.width and image.pixel(x, image.height // 2) == self.TASK
-            if task and start is None:
-                start = x
-            elif not task and start is not None:
-                runs.append(f"a button at x {self.RECT[0] + start}, {x - start} px wide")
-                start = None
-        return runs
+        task = [image.pixel(x, image.height // 2) == self.TASK for x in range(image.width)]
+        return [f"a button at x {self.RECT[0] + start}, {length} px wide" for start, length in _runs(task)]
 
 
 PANELS = {panel.name: panel for panel in (Lxpanel, Tint2, XfcePanel)}

@@ -1,5 +1,9 @@
 """Wayland compositors for the end-to-end tests, beside harness's X sessions.
 
+WaylandSession is what weston's and sway's sessions share: the program on
+Qt's Wayland platform with no X server to fall back to, read as a
+WaylandProgram over the accessibility bus.
+
 SwaySession runs sway 1.7 headless (wlroots' headless back end, no input
 devices). sway will not run as root, so it runs as a system user of its own,
 made once with useradd, in a runtime directory that user owns. The program,
@@ -17,8 +21,8 @@ import json
 import os
 import pwd
 import shutil
-import subprocess
 import tempfile
+import time
 
 import harness
 
@@ -39,7 +43,66 @@ def ensure_user(name):
         return pwd.getpwnam(name)
 
 
-class SwaySession(harness.Session):
+class WaylandSession(harness.Session):
+    """A compositor on the session's Xvfb; the program runs on Qt's Wayland platform there, read over AT-SPI alone.
+
+    A subclass's start() sets wayland_display, the name of the compositor's socket.
+    """
+
+    wayland_display = None
+
+    def wayland_env(self):
+        """The session's environment for a Wayland client, with no X server to fall back to."""
+        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
+        env["WAYLAND_DISPLAY"] = self.wayland_display
+        return env
+
+    def launch(self, path=None, args=()):
+        path = path or self.program_path
+        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        program = WaylandProgram(self, path, env, args)
+        self.programs.append(program)
+        return program
+
+
+class WaylandProgram(harness.Program):
+    def wait_dialog(self, text, timeout=harness.ACTION_TIMEOUT):
+        """Waits for the open notice with this text to hold the keyboard focus on its button; returns it."""
+        from gi.repository import GLib
+
+        def focused():
+            try:
+                dialog = self.dialog_widget()
+                if dialog is None:
+                    return None
+                notice = harness.Notice(self, None, dialog)
+                return notice if notice.text == text and notice.ok_button().focused else None
+            except GLib.GError:
+                return None  # the box closing as it is read: the next look sees the next one
+        try:
+            return harness.wait_until(focused, timeout, f"the notice {text!r} with the focus on its button")
+        except harness.WaitTimeout as e:
+            dialog = self.dialog_widget()
+            raise harness.WaitTimeout(
+                f"{e}; open is {harness.Notice(self, None, dialog).text if dialog else 'no notice'!r}"
+                f"{', its button unfocused' if dialog else ''}") from None
+
+    def dialog_widget(self):
+        # Read over the bus alone, a box can go away between listing it and reading
+        # it; the read is tried again.
+        from gi.repository import GLib
+        for _ in range(20):
+            try:
+                return super().dialog_widget()
+            except GLib.GError:
+                time.sleep(0.05)
+        return super().dialog_widget()
+
+    def assert_no_dialog(self, why):
+        harness.assert_stays(lambda: self.dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)
+
+
+class SwaySession(WaylandSession):
     """sway, headless, as an unprivileged user; the Xvfb below it only gives failed tests a screen to save."""
 
     def __init__(self):
@@ -80,19 +143,6 @@ class SwaySession(harness.Session):
         if self.sway_runtime:
             shutil.rmtree(self.sway_runtime, ignore_errors=True)
             self.sway_runtime = None
-
-    def wayland_env(self):
-        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-        env["WAYLAND_DISPLAY"] = self.wayland_display
-        return env
-
-    def launch(self, path=None, args=()):
-        from test_wayland import WaylandProgram
-        path = path or self.program_path
-        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = WaylandProgram(self, path, env, args)
-        self.programs.append(program)
-        return program
 
     # -- sway's IPC
 

@@ -9,75 +9,24 @@ shows no client another client's windows.
 
 import os
 import signal
-import time
 
 import compositors
 import harness
 
 
-class WestonSession(harness.Session):
+class WestonSession(compositors.WaylandSession):
     def __init__(self):
         super().__init__(window_manager=None)
 
     def start(self):
         super().start()
-        self.socket = "korvalin-weston"
+        self.wayland_display = "korvalin-weston"
         self.spawn("weston", ["weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
-                               f"--socket={self.socket}", "--idle-time=0"], self.env)
-        path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)
+                               f"--socket={self.wayland_display}", "--idle-time=0"], self.env)
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], self.wayland_display)
         harness.wait_until(lambda: os.path.exists(path), harness.STARTUP_TIMEOUT, "weston's Wayland socket")
         # Without a window manager on Xvfb the keyboard follows the pointer: keep it on weston's window.
         self.move_pointer(640, 1000)
-
-    def launch(self, path=None, args=()):
-        path = path or self.program_path
-        env = dict(self.wayland_env(), QT_QPA_PLATFORM="wayland", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = WaylandProgram(self, path, env, args)
-        self.programs.append(program)
-        return program
-
-    def wayland_env(self):
-        """The session's environment for a Wayland client of weston's, with no X server to fall back to."""
-        env = {k: v for k, v in self.env.items() if k != "DISPLAY"}
-        env["WAYLAND_DISPLAY"] = self.socket
-        return env
-
-
-class WaylandProgram(harness.Program):
-    def wait_dialog(self, text, timeout=harness.ACTION_TIMEOUT):
-        """Waits for the open notice with this text to hold the keyboard focus on its button; returns it."""
-        from gi.repository import GLib
-
-        def focused():
-            try:
-                dialog = self.dialog_widget()
-                if dialog is None:
-                    return None
-                notice = harness.Notice(self, None, dialog)
-                return notice if notice.text == text and notice.ok_button().focused else None
-            except GLib.GError:
-                return None  # the box closing as it is read: the next look sees the next one
-        try:
-            return harness.wait_until(focused, timeout, f"the notice {text!r} with the focus on its button")
-        except harness.WaitTimeout as e:
-            dialog = self.dialog_widget()
-            raise harness.WaitTimeout(
-                f"{e}; open is {harness.Notice(self, None, dialog).text if dialog else 'no notice'!r}"
-                f"{', its button unfocused' if dialog else ''}") from None
-
-    def dialog_widget(self):
-        # Read over the bus alone, a box can go away between listing it and reading
-        # it; the read is tried again.
-        from gi.repository import GLib
-        for _ in range(20):
-            try:
-                return super().dialog_widget()
-            except GLib.GError:
-                time.sleep(0.05)
-        return super().dialog_widget()
-
-    def assert_no_dialog(self, why):
-        harness.assert_stays(lambda: self.dialog_widget() is None or "a notice is open", harness.QUIET_PERIOD, why)
 
 
 class Weston(harness.SessionTestCase):

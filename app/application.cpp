@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include "app/activationrule.h"
-#include "app/blockedclose.h"
 #include "app/closewhileblocked.h"
 #include "app/processguards.h"
 #include "ui/accessibility.h"
@@ -67,7 +66,6 @@ void Application::setMainWindow(QWidget* window, std::function<void()> onActivat
     setWindowIcon(window->windowIcon());
     window->installEventFilter(this);
     m_activation = new ActivationRule(window, this);
-    m_blockedClose = std::make_unique<BlockedCloseWatcher>(window, [this] { requestTerminate(); });
     m_closeWhileBlocked.reset();
     m_closeWhileBlocked = std::make_unique<CloseWhileBlocked>(window, [this] { requestTerminate(); });
     // Queued, so the trick's boxes do not nest inside Qt's own focus change.

@@ -15,7 +15,6 @@ class QSocketNotifier;
 namespace korvalin {
 
 class ActivationRule;
-class BlockedCloseWatcher;
 class CloseWhileBlocked;
 
 class Application : public QApplication, public ShellServices {
@@ -49,7 +48,6 @@ private:
     const QString m_title;
     QPointer<QWidget> m_mainWindow;
     ActivationRule* m_activation = nullptr;
-    std::unique_ptr<BlockedCloseWatcher> m_blockedClose;
     std::unique_ptr<CloseWhileBlocked> m_closeWhileBlocked;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;

@@ -1,6 +1,6 @@
 // A close of the main window that comes from the window system ends the program
-// also while a notice blocks the window, as Wayland's compositors and Qt's own
-// title bars send it; with no notice open it ends it as always. The terminate
+// also while a notice blocks the window, as X11's window managers, Wayland's
+// compositors and Qt's own title bars send it; with no notice open it ends it as always. The terminate
 // request holds for the rest of a run, so CTest runs each row in a process of its own.
 #include "app/application.h"
 #include "tests/shared/support/noticewatcher.h"
@@ -20,7 +20,8 @@ korvalin::Application* app()
     return static_cast<korvalin::Application*>(qApp);
 }
 
-// Queued, as Qt's Wayland platform hands on xdg_toplevel.close and its title bar's close button.
+// Queued, as Qt's X11 and Wayland platforms hand on WM_DELETE_WINDOW, xdg_toplevel.close and
+// Qt's own title bar's close button.
 void sendClose(QWindow* window)
 {
     QWindowSystemInterface::handleCloseEvent(window);

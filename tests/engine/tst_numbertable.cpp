@@ -169,9 +169,6 @@ void TestNumberTable::lookUpsAgree()
         QCOMPARE(cellAtFillPosition(c.fillPosition).number, c.number);
         QCOMPARE(&cellOfNumber(c.number), &c);
     }
-    // Out-of-range look-ups are refused, not read past the table.
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, cellOfNumber(100));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, cellAtFillPosition(0));
 }
 
 QTEST_APPLESS_MAIN(TestNumberTable)

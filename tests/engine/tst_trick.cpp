@@ -38,7 +38,6 @@ private slots:
     void symbolText();
     void revealEmptiesThenNames();
     void twoRevealsInARow();
-    void textsCharacterForCharacter();
     void noticesShowTheTexts_data();
     void noticesShowTheTexts();
 };
@@ -187,18 +186,6 @@ void TestTrick::twoRevealsInARow()
     QCOMPARE(int(SecretSymbol), 5);
 }
 
-void TestTrick::textsCharacterForCharacter()
-{
-    QCOMPARE(std::string(FirstInstruction).size(), size_t(32));
-    QCOMPARE(std::string(SecondInstruction).size(), size_t(54));
-    QCOMPARE(std::string(ThirdInstruction).size(), size_t(61));
-    QCOMPARE(std::string(RevealPrefix).size(), size_t(20));
-    QCOMPARE(std::string(RevealPrefix).substr(18), std::string("  "));
-    QCOMPARE(std::string(SecondInstruction), std::string("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>"));
-    QCOMPARE(std::string(ThirdInstruction),
-             std::string("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>"));
-}
-
 void TestTrick::noticesShowTheTexts_data()
 {
     QTest::addColumn<int>("notice"); // 0 to 2 the instructions of a trick, 3 the reveal
@@ -210,8 +197,9 @@ void TestTrick::noticesShowTheTexts_data()
     QTest::newRow("reveal, the prefix and the secret 'Q'") << 3 << QByteArray("Zamislili ste znak  Q");
 }
 
-// What the boxes are given, letter for letter, against the texts as written
-// down here rather than the engine's own constants.
+// What the boxes are given, letter for letter (the length too, and the two
+// spaces that end the reveal's prefix), against the texts as written down here
+// rather than the engine's own constants.
 void TestTrick::noticesShowTheTexts()
 {
     QFETCH(int, notice);

@@ -515,10 +515,11 @@ void TestForm1::twoRevealsInARow()
 
     form.BitBtn2->click();
     QCOMPARE(boxes.seen.size(), 3);
-    // The instructions as the boxes show them, letter for letter.
-    QCOMPARE(boxes.seen[0].text, QStringLiteral("Zamisli jedan dvocifreni broj..."));
-    QCOMPARE(boxes.seen[1].text, QStringLiteral("Oduzmi od tog broja cifru jedinica...<< npr 47-7=40 >>"));
-    QCOMPARE(boxes.seen[2].text, QStringLiteral("Oduzmi od dobijenog broja cifru desetica... << npr 53-5=48 >>"));
+    // Each box shows the engine's instruction as given; the texts themselves,
+    // letter for letter, are tst_trick's table.
+    const char* const instructions[] = {FirstInstruction, SecondInstruction, ThirdInstruction};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(boxes.seen[i].text, QString::fromLatin1(instructions[i]));
     QCOMPARE(form.cellOf(45)->text(), QString(QChar(0x160)));
     for (int reveal = 1; reveal <= 2; ++reveal) {
         form.activateWindow();

@@ -71,6 +71,18 @@ void TestSoak::thousandTricksAndReveals()
     const qsizetype topLevels = QApplication::topLevelWidgets().size();
     const qsizetype widgets = programWidgets().size();
     QVERIFY(NoticeWatcher::openNotices().isEmpty());
+    // What differs from the counts at start, or nothing.
+    const auto countsChanged = [&]() -> QString {
+        const qsizetype nowTopLevels = QApplication::topLevelWidgets().size();
+        const qsizetype nowWidgets = programWidgets().size();
+        if (nowTopLevels == topLevels && nowWidgets == widgets)
+            return QString();
+        return QStringLiteral("%1 windows and %2 widgets, %3 and %4 at start")
+            .arg(nowTopLevels)
+            .arg(nowWidgets)
+            .arg(topLevels)
+            .arg(widgets);
+    };
 
     std::vector<std::size_t> heap;
     heap.reserve(Rounds);
@@ -81,16 +93,9 @@ void TestSoak::thousandTricksAndReveals()
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton); // returns once its three boxes are closed
         QVERIFY2(engine.tricksDone() == done + 1 && engine.noticesShown() == notices + 3,
                  qPrintable(QStringLiteral("round %1: the again button did not run one whole trick").arg(round)));
-        QVERIFY2(QApplication::topLevelWidgets().size() == topLevels,
-                 qPrintable(QStringLiteral("round %1: %2 windows after the trick, %3 at start")
-                                .arg(round)
-                                .arg(QApplication::topLevelWidgets().size())
-                                .arg(topLevels)));
-        QVERIFY2(programWidgets().size() == widgets,
-                 qPrintable(QStringLiteral("round %1: %2 widgets after the trick, %3 at start")
-                                .arg(round)
-                                .arg(programWidgets().size())
-                                .arg(widgets)));
+        const QString afterTrick = countsChanged();
+        QVERIFY2(afterTrick.isEmpty(),
+                 qPrintable(QStringLiteral("round %1, after the trick: %2").arg(round).arg(afterTrick)));
         const QString dealt = m_session->cellMismatch();
         QVERIFY2(dealt.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(dealt)));
         QString disagreement;
@@ -102,16 +107,9 @@ void TestSoak::thousandTricksAndReveals()
                  qPrintable(QStringLiteral("round %1: the guess button did not reveal").arg(round)));
         const QString revealed = m_session->revealMismatch(keyCells); // as the user saw both
         QVERIFY2(revealed.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(revealed)));
-        QVERIFY2(QApplication::topLevelWidgets().size() == topLevels,
-                 qPrintable(QStringLiteral("round %1: %2 windows after the reveal, %3 at start")
-                                .arg(round)
-                                .arg(QApplication::topLevelWidgets().size())
-                                .arg(topLevels)));
-        QVERIFY2(programWidgets().size() == widgets,
-                 qPrintable(QStringLiteral("round %1: %2 widgets after the reveal, %3 at start")
-                                .arg(round)
-                                .arg(programWidgets().size())
-                                .arg(widgets)));
+        const QString afterReveal = countsChanged();
+        QVERIFY2(afterReveal.isEmpty(),
+                 qPrintable(QStringLiteral("round %1, after the reveal: %2").arg(round).arg(afterReveal)));
         const QString emptied = m_session->nonEmptyCell();
         QVERIFY2(emptied.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(emptied)));
 

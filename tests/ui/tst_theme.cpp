@@ -45,6 +45,11 @@ QPalette darkPalette()
     return p;
 }
 
+// What WCAG 2 asks (AA): 4.5:1 for text, 3:1 for large text, 14 points bold and
+// up, such as the guess button's caption.
+constexpr double TextContrast = 4.5;
+constexpr double LargeTextContrast = 3.0;
+
 // WCAG 2 relative luminance and contrast ratio.
 double luminance(const QColor& c)
 {
@@ -99,16 +104,9 @@ void TestTheme::fixedColours_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("switchWhileShown"); // the desktop changes its scheme under a running program
-    // What WCAG asks of text is 4.5:1 (AA), 3:1 for large bold text such as the
-    // guess button's caption. The number labels take the desktop's text colour on
-    // the fixed silver, as the layout has it: a dark scheme's light text falls
-    // short there, and the row holds it at what it is.
-    QTest::addColumn<double>("captionAtLeast");
-    QTest::addColumn<double>("labelsAtLeast");
-    QTest::addColumn<double>("cellsAtLeast");
-    QTest::newRow("light") << false << false << 3.47 << 11.5 << 20.9;
-    QTest::newRow("dark from the start") << true << false << 3.04 << 1.58 << 13.3;
-    QTest::newRow("dark while shown") << true << true << 3.04 << 1.58 << 13.3;
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark from the start") << true << false;
+    QTest::newRow("dark while shown") << true << true;
 }
 
 void TestTheme::fixedColours()
@@ -176,13 +174,15 @@ void TestTheme::fixedColours()
     const double cells = contrast(cell->palette().color(QPalette::Text), cell->palette().color(QPalette::Base));
     qInfo("contrast: instruction lines %.2f:1, guess caption %.2f:1, number labels %.2f:1, cells %.2f:1", instructions,
           caption, labels, cells);
-    QFETCH(double, captionAtLeast);
-    QFETCH(double, labelsAtLeast);
-    QFETCH(double, cellsAtLeast);
-    QVERIFY2(instructions >= 8.79, qPrintable(QString::number(instructions)));
-    QVERIFY2(caption >= captionAtLeast, qPrintable(QString::number(caption)));
-    QVERIFY2(labels >= labelsAtLeast, qPrintable(QString::number(labels)));
-    QVERIFY2(cells >= cellsAtLeast, qPrintable(QString::number(cells)));
+    QVERIFY2(instructions >= TextContrast, qPrintable(QString::number(instructions)));
+    QVERIFY2(caption >= LargeTextContrast, qPrintable(QString::number(caption)));
+    QVERIFY2(cells >= TextContrast, qPrintable(QString::number(cells)));
+    // The number labels take the desktop's text colour on the fixed silver, as
+    // the layout has it: a dark scheme's light text is all but unreadable there.
+    const char* const knownFault = "a known fault: a dark scheme's light label text on the fixed silver";
+    QEXPECT_FAIL("dark from the start", knownFault, Continue);
+    QEXPECT_FAIL("dark while shown", knownFault, Continue);
+    QVERIFY2(labels >= TextContrast, qPrintable(QString::number(labels)));
 }
 
 QTEST_MAIN(TestTheme)

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 using namespace korvalin;
@@ -145,6 +146,59 @@ void WindowReveal(benchmark::State& state)
         state.SkipWithError("the cells were not repainted after the reveal");
 }
 BENCHMARK(WindowReveal)->Unit(benchmark::kMicrosecond);
+
+// Ten megabytes of text with codes a cell never gets from the engine, as a hostile paste brings.
+QString tenMegabytes()
+{
+    const QString unit = QStringLiteral("Zamislili ste znak  \x8a\x9e\t\r\n");
+    QString text;
+    while (text.size() < 10 * 1024 * 1024)
+        text += unit;
+    text.truncate(10 * 1024 * 1024);
+    return text;
+}
+
+// Ten megabytes pasted into the cell of 45, the way Ctrl+V inserts them: the cell keeps
+// what its limit lets it hold (the label of the output says how much).
+QLineEdit* pastedCell(Window& w, benchmark::State& state)
+{
+    static const QString text = tenMegabytes();
+    QLineEdit* cell = w.form.cellOf(45);
+    cell->clear();
+    cell->insert(text);
+    state.SetLabel(std::to_string(cell->text().size()) + " characters kept");
+    return cell;
+}
+
+// A cell holding what a 10 MB paste left in it, repainted, as every blink of its cursor does.
+void WindowPastedCellRepaint(benchmark::State& state)
+{
+    Window& w = window();
+    QLineEdit* cell = pastedCell(w, state);
+    for (auto _ : state)
+        cell->repaint();
+    cell->clear();
+    w.repaint();
+}
+BENCHMARK(WindowPastedCellRepaint)->Unit(benchmark::kMicrosecond);
+
+// The deal over a table whose cell of 45 holds what a 10 MB paste left, repainted.
+void WindowDealAfterPaste(benchmark::State& state)
+{
+    Window& w = window();
+    QLineEdit* cell = pastedCell(w, state);
+    const QString kept = cell->text(); // put back before each deal: a paste of 10 MB takes far longer
+    for (auto _ : state) {
+        state.PauseTiming();
+        cell->setText(kept);
+        w.repaint();
+        state.ResumeTiming();
+        w.trick.StartTrick(w.form);
+        w.repaint();
+    }
+}
+// A fixed count: putting the text back and repainting it cost far more than the deal.
+BENCHMARK(WindowDealAfterPaste)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 // One real notice built, shown over the window, closed after its first event and destroyed.
 void WindowNotice(benchmark::State& state)

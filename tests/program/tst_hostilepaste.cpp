@@ -1,12 +1,12 @@
 // Hostile text in the cells: ten megabytes pasted into one, and every code
 // from 0 to 255 typed and pasted into others. The cells keep Qt's own limit of
-// 32,767 characters and take the rest of it, the next trick still deals at
-// once, and the next trick or reveal overwrites or empties whatever was put there.
+// 32,767 characters and take the rest of it, and the next trick or reveal
+// overwrites or empties whatever was put there. What the paste costs (the
+// repaint of a full cell, the deal over it) is bench/trick's, against its bound.
 #include "tests/shared/support/apptestmain.h"
 #include "tests/shared/support/programsession.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -34,11 +34,6 @@ QString everyCode()
     for (int code = 0; code <= 255; ++code)
         text += QChar(code);
     return text;
-}
-
-double msSince(const QElapsedTimer& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -95,7 +90,7 @@ void TestHostilePaste::hostileText_data()
 }
 
 // Qt's own limit for a line edit, which the cells keep: with no limit, a 10 MB
-// cell took two seconds for every repaint of its cursor.
+// cell took two seconds for every repaint of its cursor (bench/README.md).
 constexpr qsizetype CellCharacterLimit = 32767;
 
 void TestHostilePaste::hostileText()
@@ -106,9 +101,8 @@ void TestHostilePaste::hostileText()
     TForm1& form = m_session->form();
     RecordingEngine& engine = m_session->engine();
 
-    // An ordinary trick first, for the usual time of a deal.
+    // An ordinary trick first.
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    const double usualDealMs = double(engine.lastDealNs()) / 1e6;
     QString disagreement;
     const QString keyCells = m_session->keyCellsText(&disagreement); // before the user types over them
     QCOMPARE(disagreement, QString());
@@ -116,9 +110,6 @@ void TestHostilePaste::hostileText()
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
     const QString text = how == "10 MB" ? tenMegabytes() : everyCode();
-    qsizetype kept = 0;
-    QElapsedTimer clock;
-    clock.start();
     for (int number : numbers) {
         QLineEdit* cell = form.cellOf(number);
         const QString before = cell->text();
@@ -131,14 +122,8 @@ void TestHostilePaste::hostileText()
             QCOMPARE(cell->text().size(), CellCharacterLimit); // filled up to the cells' limit, the rest dropped
         else
             QVERIFY(cell->text().size() > before.size());
-        kept = cell->text().size() - before.size();
     }
-    const double inputMs = msSince(clock);
-    clock.restart();
-    form.cellOf(numbers.first())->repaint();
-    const double paintMs = msSince(clock);
 
-    clock.restart();
     if (reveal) {
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         QCOMPARE(m_session->nonEmptyCell(), QString());
@@ -148,17 +133,6 @@ void TestHostilePaste::hostileText()
         QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
         QCOMPARE(engine.tricksDone(), tricks + 1);
         QCOMPARE(m_session->cellMismatch(), QString());
-    }
-    const double nextMs = msSince(clock);
-    const double dealMs = double(engine.lastDealNs()) / 1e6;
-    qInfo("hostile text: %s into %lld cell(s), %lld of %lld characters kept: input %.1f ms, repaint of the cell "
-          "%.1f ms, next %s %.1f ms in all",
-          qPrintable(how), qlonglong(numbers.size()), qlonglong(kept), qlonglong(text.size()), inputMs, paintMs,
-          reveal ? "reveal" : "trick", nextMs);
-    if (!reveal) {
-        qInfo("hostile text: the deal took %.3f ms, the usual deal before it %.3f ms", dealMs, usualDealMs);
-        // A bound for a hang, not a speed goal: a deal is a fraction of a millisecond.
-        QVERIFY2(dealMs < 2000, qPrintable(QStringLiteral("the deal took %1 ms").arg(dealMs)));
     }
 }
 

@@ -5,8 +5,6 @@
 #include "engine/numbertable.h"
 #include "engine/trick.h"
 
-#include <QElapsedTimer>
-
 #include <array>
 #include <functional>
 #include <string>
@@ -26,7 +24,6 @@ public:
             onStart();
         Running running(m_running);
         Host recorder(*this, host);
-        m_dealing = false;
         m_real.StartTrick(recorder);
         ++m_tricksDone;
     }
@@ -54,8 +51,6 @@ public:
     const std::string& lastNotice() const { return m_lastNotice; }
     // The last text the engine gave each number's cell.
     const std::string& written(int number) const { return m_written.at(number); }
-    // Nanoseconds from the first cell written to the focus move, last trick.
-    qint64 lastDealNs() const { return m_lastDealNs; }
 
 private:
     struct Running {
@@ -76,19 +71,10 @@ private:
         }
         void SetCellText(int number, const std::string& text) override
         {
-            if (!m_e.m_dealing) {
-                m_e.m_dealing = true;
-                m_e.m_dealClock.start();
-            }
             m_e.m_written.at(number) = text;
             m_window.SetCellText(number, text);
         }
-        void FocusGuessButton() override
-        {
-            m_window.FocusGuessButton();
-            if (m_e.m_dealing)
-                m_e.m_lastDealNs = m_e.m_dealClock.nsecsElapsed();
-        }
+        void FocusGuessButton() override { m_window.FocusGuessButton(); }
 
     private:
         RecordingEngine& m_e;
@@ -105,7 +91,4 @@ private:
     int m_noticesOpen = 0;
     std::string m_lastNotice;
     std::array<std::string, korvalin::NumberCount> m_written{};
-    bool m_dealing = false;
-    QElapsedTimer m_dealClock;
-    qint64 m_lastDealNs = 0;
 };

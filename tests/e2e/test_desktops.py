@@ -151,10 +151,11 @@ class Desktop(harness.SessionTestCase):
                     maximised = [a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")]
                     size = main.geometry()[2:]
                     return not maximised and size == harness.CLIENT_SIZE
-                harness.assert_stays(lambda: True, harness.QUIET_PERIOD, "")  # give the window manager its time
-                harness.wait_until(normal, harness.ACTION_TIMEOUT,
-                                   f"the window to be its fixed size, not maximised, after {how} "
-                                   f"(it is {main.geometry()} with {main.state()})")
+                # The window manager answers when it will, and may maximise first; the
+                # window must end at its size and stay there.
+                harness.wait_settled(normal, harness.QUIET_PERIOD, harness.ACTION_TIMEOUT,
+                                     lambda: f"the window to be its fixed size, not maximised, after {how} "
+                                             f"(it is {main.geometry()} with {main.state()})")
             self.assertEqual(main.geometry()[2:], before[2:])
             harness.wait_until(lambda: session.active_window() == main, harness.ACTION_TIMEOUT,
                                "the main window to be active after the maximise requests")

@@ -41,9 +41,10 @@ window manager) for programs that are not Python.
 Widgets of the main window are found by role and place (the cells by where
 they stand), so that they are found whatever accessible names they carry.
 
-Every wait is a bounded wait for a condition (wait_until); the only timed
-stretch is assert_stays(), which checks that something does NOT happen within a
-generous bound after the program has visibly handled the input before it.
+Every wait is a bounded wait for a condition (wait_until, or wait_settled for
+one that must last); the only timed stretch is assert_stays(), which checks that
+something does NOT happen within a generous bound after the program has visibly
+handled the input before it.
 """
 
 import os
@@ -58,7 +59,7 @@ from .screenshots import Image
 from .session import Session
 from .testcase import SessionTestCase
 from .waiting import (ACTION_TIMEOUT, QUIET_PERIOD, STARTUP_TIMEOUT, WM_RETRY_AFTER, WaitTimeout, assert_stays,
-                      wait_until)
+                      wait_settled, wait_until)
 from .watcher import TopLevelWatcher
 from .windows import Window
 from .xserver import HERE, OPENBOX_RC, SCREEN, WINDOW_MANAGERS, start_xvfb

@@ -377,6 +377,3 @@ class Program:
             notice.close(way)
             previous = notice
         return previous
-
-
-# The window managers a session can run, each with its default configuration

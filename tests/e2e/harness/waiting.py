@@ -27,6 +27,27 @@ def wait_until(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def wait_settled(condition, duration, timeout, what, interval=0.05):
+    """Polls until condition() has held without a break for duration seconds: a
+    state a window manager may pass through and be answered out of (a maximise
+    that the program takes back) counts only once it has lasted. what may be a
+    callable, asked on a timeout, to say the state the wait ended in."""
+    deadline = time.monotonic() + timeout
+    since = None
+    while True:
+        now = time.monotonic()
+        if condition():
+            since = now if since is None else since
+            if now - since >= duration:
+                return
+        else:
+            since = None
+        if now >= deadline:
+            what = what() if callable(what) else what
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what} to hold for {duration:.1f} s")
+        time.sleep(interval)
+
+
 def assert_stays(condition, duration, what, interval=0.05):
     """Fails as soon as condition() stops holding within duration seconds."""
     deadline = time.monotonic() + duration

@@ -104,7 +104,7 @@ class Window:
         return tuple(n) if len(n) == 4 else (0, 0, 0, 0)
 
     def geometry(self):
-        """(x, y, width, height) of the client area on the screen, and whether it is viewable."""
+        """(x, y, width, height) of the client area on the screen, or None once the window is gone."""
         out = run_command(["xwininfo", "-id", hex(self.id)], self.session.env, check=False).decode(errors="replace")
         field = dict(re.findall(r"^\s*([A-Za-z -]+):\s*(.*)$", out, re.M))
         try:

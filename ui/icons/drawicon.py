@@ -9,9 +9,9 @@ no trigonometry, so every machine draws the same pixels.
     drawicon.py            writes korvalin-{32,64,128}.png next to this script
     drawicon.py --check    compares them with what the design draws now
     drawicon.py --pixels OUT
-                           writes the 32 and 64 pixel PNGs' pixels as a C++ header
-                           (committed as iconpixels.h, so building needs no Python)
-                           (the build does, for the window icon)
+                           writes the 32 and 64 pixel PNGs' pixels as a C++ header,
+                           which the window icon is compiled from (committed as
+                           iconpixels.h, so building needs no Python)
 """
 
 import math

@@ -1,4 +1,4 @@
-#include "programsession.h"
+#include "tests/shared/support/programsession.h"
 
 #include "app/application.h"
 #include "ui/cp1250.h"

@@ -1,8 +1,10 @@
 #include "ui/accessibility.h"
 
+#include "ui/accessibilitycells.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
+#include "ui/symbolcell.h"
 #include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
@@ -109,7 +111,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return nullptr;
     // A plain top-level QWidget would be a "filler"; screen readers look for a frame.
     if (className == QLatin1String(TForm1::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return numberTableWindowInterface(object);
+    if (className == QLatin1String(SymbolCell::staticMetaObject.className()))
+        return numberCellInterface(object);
     if (className == QLatin1String(NoticeBox::staticMetaObject.className()))
         return new AccessibleNoticeBox(static_cast<QWidget*>(object));
     if (className == QLatin1String(NoticeText::staticMetaObject.className()))
@@ -137,8 +141,9 @@ bool isUnfocusedCellChange(const QAccessibleEvent* event)
     default:
         return false;
     }
-    const auto* cell = qobject_cast<const QLineEdit*>(event->object());
-    return cell && qobject_cast<const TForm1*>(cell->parentWidget()) && !cell->hasFocus();
+    if (numberOfCell(event->object()) < 0)
+        return false;
+    return !static_cast<const QWidget*>(event->object())->hasFocus();
 }
 
 QAccessible::UpdateHandler nextUpdateHandler = nullptr;

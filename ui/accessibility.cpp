@@ -31,8 +31,12 @@ public:
         switch (t) {
         case QAccessible::Value:
             return box->textBlock()->text();
-        case QAccessible::Description:
-            return noticeDescription(box->textBlock()->text());
+        case QAccessible::Description: {
+            // Orca 48 reads an alert's description in place of its text: the whole text, as spoken.
+            const QString text = box->textBlock()->text();
+            const QString description = noticeDescription(text);
+            return description.isEmpty() ? QString() : text + QStringLiteral(", ") + description;
+        }
         default:
             return QAccessibleWidget::text(t); // the name is the title
         }

@@ -317,7 +317,7 @@ class Program:
 
     def focus_widget(self):
         """The main window's widget that holds the keyboard focus, or None."""
-        for child in self.main_widget().children():
+        for child in self.main_widget().children() + self.table().children():
             if child.focused:
                 return child
         return None

@@ -31,12 +31,10 @@ public:
         switch (t) {
         case QAccessible::Value:
             return box->textBlock()->text();
-        case QAccessible::Description: {
-            // Orca 48 reads an alert's description in place of its text: the whole text, as spoken.
-            const QString text = box->textBlock()->text();
-            const QString description = noticeDescription(text);
-            return description.isEmpty() ? QString() : text + QStringLiteral(", ") + description;
-        }
+        case QAccessible::Description:
+            // Orca 48 reads an alert's description in place of its text, and Orca 43 reads it when
+            // the alert holds no loose label: the whole text as spoken, which each then says once.
+            return spokenNoticeText(box->textBlock()->text());
         default:
             return QAccessibleWidget::text(t); // the name is the title
         }
@@ -44,10 +42,12 @@ public:
 };
 
 // A widget painting a QTextLayout is a blank "client" to Qt: give it the role
-// of static text and the text interface that reads it line by line.
+// of a paragraph and the text interface that reads it line by line. Not a
+// label: Orca 43 would speak a loose label of an alert as well as the
+// alert's description, which holds the same text.
 class AccessibleNoticeText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit AccessibleNoticeText(QWidget* block) : QAccessibleWidget(block, QAccessible::StaticText) {}
+    explicit AccessibleNoticeText(QWidget* block) : QAccessibleWidget(block, QAccessible::Paragraph) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -64,8 +64,7 @@ public:
                 return widget()->accessibleName();
             // Readers speak a box's text by this name (Orca never reads the description of an
             // alert's text), so the symbol they might leave unspoken is named here too.
-            const QString description = noticeDescription(block()->text());
-            return description.isEmpty() ? block()->text() : block()->text() + QStringLiteral(", ") + description;
+            return spokenNoticeText(block()->text());
         }
         case QAccessible::Description:
             return noticeDescription(block()->text());

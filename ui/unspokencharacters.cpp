@@ -201,6 +201,18 @@ QString cellAccessibleName(const QString& text)
     return parts.join(QStringLiteral("; "));
 }
 
+QString spokenNoticeText(const QString& text)
+{
+    const QLatin1String revealPrefix(RevealPrefix);
+    const QString description = noticeDescription(text);
+    if (description.isEmpty())
+        return text;
+    // The reveal says its symbol in the words its cells use, never the character a second time.
+    if (text.startsWith(revealPrefix) && text.size() <= revealPrefix.size() + 1)
+        return revealPrefix + description;
+    return text + QStringLiteral(", ") + description;
+}
+
 QString noticeDescription(const QString& text)
 {
     const QLatin1String revealPrefix(RevealPrefix);

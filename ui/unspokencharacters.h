@@ -27,4 +27,10 @@ QString cellAccessibleName(const QString& text);
 // razmak, kod 32"). Empty otherwise.
 QString noticeDescription(const QString& text);
 
+// A notice's text as a reader should speak it: the text followed by its
+// description, and for the reveal of a symbol a reader may leave unspoken the
+// sentence with the symbol's name in place of the symbol ("Zamislili ste znak
+// uzvicnik, kod 33").
+QString spokenNoticeText(const QString& text);
+
 } // namespace korvalin

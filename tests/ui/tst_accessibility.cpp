@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace korvalin;
 
@@ -59,13 +62,33 @@ struct NoticeReading {
     bool pressed = false;
 };
 
+// What reaches the platform's bridge: the handler the application's filter hands events on to.
+struct RecordedEvent {
+    QObject* object;
+    QAccessible::Event type;
+};
+QList<RecordedEvent> recorded;
+
+void recordUpdate(QAccessibleEvent* event)
+{
+    recorded.append({event->object(), event->type()});
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
-    // The interfaces the application installs at start-up.
-    void initTestCase() { installAccessibility(); }
+    // The interfaces the application installs at start-up, in front of a recording bridge.
+    void initTestCase()
+    {
+        QAccessible::installUpdateHandler(recordUpdate);
+        installAccessibility();
+        // As when a screen reader listens: the widgets send their events.
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+    }
     void init();
     void cleanup();
 
@@ -78,6 +101,8 @@ private slots:
     void cellSymbols_data();
     void cellSymbols();
     void typedTextIsDescribed();
+    void writesReachingReaders_data();
+    void writesReachingReaders();
     void notices_data();
     void notices();
 
@@ -358,6 +383,54 @@ void TestAccessibility::typedTextIsDescribed()
     QTest::keyClick(cell, Qt::Key_Backspace);
     QTest::keyClick(cell, Qt::Key_Backspace);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("45, a"));
+}
+
+void TestAccessibility::writesReachingReaders_data()
+{
+    QTest::addColumn<QString>("target"); // which line edit is written
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("heard"); // whether its text events reach the bridge
+
+    // A written cell without the focus is quiet: readers ask it when they come to it.
+    QTest::newRow("unfocused cell") << "cell" << false << false;
+    // The focused cell is where a user types: a reader follows every change there.
+    QTest::newRow("focused cell") << "cell" << true << true;
+    // A line edit the window did not register as a cell is none, wherever it stands.
+    QTest::newRow("other line edit in the window") << "other" << false << true;
+}
+
+void TestAccessibility::writesReachingReaders()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, focused);
+    QFETCH(bool, heard);
+
+    QLineEdit* edit = m_form->cellOf(54);
+    if (target == "other") {
+        edit = new QLineEdit(m_form.get());
+        edit->show();
+    }
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    if (focused) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+    } else {
+        m_form->BitBtn1->setFocus();
+        QTRY_VERIFY(m_form->BitBtn1->hasFocus());
+    }
+    recorded.clear();
+    edit->setText(QStringLiteral("!"));
+    edit->setText(QString());
+
+    QStringList textEvents;
+    for (const RecordedEvent& e : std::as_const(recorded))
+        if (e.object == edit && (e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved ||
+                                 e.type == QAccessible::TextUpdated || e.type == QAccessible::TextCaretMoved))
+            textEvents << QString::number(e.type, 16);
+    QCOMPARE(!textEvents.isEmpty(), heard);
+    if (!heard)
+        QCOMPARE(textEvents, QStringList());
 }
 
 void TestAccessibility::notices_data()

@@ -177,6 +177,64 @@ class OrcaTrick(harness.SessionTestCase):
             self.assertLessEqual(statistics.median(delays), CATCH_UP_BOUND, f"Orca was late after the {name}")
 
 
+    def test_keys_while_orca_catches_up(self):
+        """Orca's own keys right after a deal go to Orca, never to the table or the guess button."""
+        program = self.launch()
+        self.deal(first=True)
+        texts = program.cell_texts()
+        # Orca's detailed where-am-I (keypad Enter twice, 0.2 s apart) on the guess button the deal
+        # focused: a leaked Enter pressed it and opened the reveal.
+        self.session.key("KP_Enter")
+        time.sleep(0.2)
+        self.session.key("KP_Enter")
+        self.hear(lambda w: w == GUESS, "where-am-I on the guess button")
+        time.sleep(1.0)
+        self.assertIsNone(program.dialog_widget(), "a key for Orca opened a notice")
+        self.assertEqual(program.cell_texts(), texts, "a key for Orca changed the table")
+
+    # The symbols Orca's and speech-dispatcher's names differ on, typed into a cell, and how the
+    # program names each: the words the reveal says for the same symbol (tst_accessibility).
+    HARD_SYMBOLS = (
+        ("\u201c", "levi navodnik, kod 147"),
+        ("\u00ab", "levi dvostruki ugaoni navodnik, kod 171"),
+        ("~", "tilda, kod 126"),
+        ("\u02c7", "kvacica, kod 161"),
+        ("\u02dd", "dvostruki akut, kod 189"),
+        ("\u02db", "ogonek, kod 178"),
+        ("\u00a7", "paragraf, kod 167"),
+        ("'", "apostrof, kod 39"),
+    )
+
+    def type_into(self, cell, symbol):
+        """Types a symbol over the focused cell's selection. xdotool types a character that no key
+        gives by lending it a key for a moment, which now and then comes too late: typed again."""
+        for _ in range(3):
+            self.session.xdotool("type", "--delay", "100", symbol)
+            try:
+                harness.wait_until(lambda: cell.text == symbol, 1.0, f"the cell to hold {symbol!r}")
+                return
+            except harness.WaitTimeout:
+                self.session.key("ctrl+a")
+        self.fail(f"typing {symbol!r} did not reach the cell, which holds {cell.text!r}")
+
+    def test_hard_symbols(self):
+        program = self.launch()
+        self.deal(first=True)
+        for _ in range(KEY_CELL_STEPS):
+            self.session.key("shift+Tab")
+        self.hear(lambda w: w.startswith(f"{KEY_CELL}, "), f"the cell of {KEY_CELL}")
+        for symbol, words in self.HARD_SYMBOLS:
+            with self.subTest(symbol=symbol):
+                self.type_into(program.cell(KEY_CELL), symbol)
+                self.session.key("shift+Tab")
+                self.hear(lambda w: w.startswith("43, "), "the cell of 43, before it in the tab order")
+                time.sleep(0.2)
+                self.session.key("Tab")
+                said = self.hear(lambda w: w.startswith(f"{KEY_CELL}, "), f"the cell of {KEY_CELL} again")
+                self.assertEqual(said.words().rsplit(" text", 1)[0], f"{KEY_CELL}, {words}")
+                time.sleep(0.2)
+
+
 if __name__ == "__main__":
     import unittest
     unittest.main()

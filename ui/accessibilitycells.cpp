@@ -55,6 +55,31 @@ std::pair<Registered*, int> findCell(const QObject* object)
 
 QAccessibleInterface* tableOf(Registered& r);
 
+struct ReadingOrder {
+    std::array<int, NumberCount> number{};  // by place in reading order
+    std::array<int, NumberCount> indexOf{}; // by number
+};
+
+constexpr ReadingOrder makeReadingOrder()
+{
+    ReadingOrder order;
+    int index = 0;
+    for (int row = 0; row < RowCount; ++row)
+        for (int column = 0; column < ColumnCount; ++column)
+            for (const NumberCell& c : NumberTable)
+                if (c.row == row && c.column == column) {
+                    order.number[index] = c.number;
+                    order.indexOf[c.number] = index++;
+                }
+    return order;
+}
+
+const ReadingOrder& readingOrder()
+{
+    static constexpr ReadingOrder order = makeReadingOrder();
+    return order;
+}
+
 // The table of cells, a node of its own between the window and the cells: no
 // widget stands for it, so the window's widgets stay as they are.
 class AccessibleNumberTable : public QAccessibleInterface, public QAccessibleTableInterface {
@@ -154,23 +179,9 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
-    // Row-major index of a number: its row's cells come before it, then its column's place.
-    static int indexOfNumber(int number)
-    {
-        int index = 0;
-        const NumberCell& of = NumberTable[number];
-        for (const NumberCell& c : NumberTable)
-            if (c.row < of.row || (c.row == of.row && c.column < of.column))
-                ++index;
-        return index;
-    }
-    static int numberAtIndex(int index)
-    {
-        for (const NumberCell& c : NumberTable)
-            if (indexOfNumber(c.number) == index)
-                return c.number;
-        return -1;
-    }
+    // Reading order is row by row, left to right.
+    static int indexOfNumber(int number) { return readingOrder().indexOf[number]; }
+    static int numberAtIndex(int index) { return readingOrder().number[index]; }
 
 private:
     QPointer<QWidget> m_window;

@@ -170,16 +170,6 @@ QString characterName(QChar c)
     return nameWithoutCode(c) + QStringLiteral(", kod ") + QString::number(codeOf(c));
 }
 
-QString cellTextDescription(const QString& text)
-{
-    if (std::none_of(text.begin(), text.end(), isSilent))
-        return {};
-    QStringList parts;
-    for (QChar c : text)
-        parts << (isSilent(c) ? characterName(c) : QString(c));
-    return parts.join(QStringLiteral("; "));
-}
-
 QString cellAccessibleName(const QString& text)
 {
     if (text.isEmpty())

@@ -31,10 +31,15 @@ public:
         switch (t) {
         case QAccessible::Value:
             return box->textBlock()->text();
-        case QAccessible::Description:
-            // Orca 48 reads an alert's description in place of its text, and Orca 43 reads it when
-            // the alert holds no loose label: the whole text as spoken, which each then says once.
-            return spokenNoticeText(box->textBlock()->text());
+        case QAccessible::Description: {
+            // A text that must be spoken in other words than its characters (the reveal of a
+            // symbol a reader may leave unspoken) is given whole, as spoken: Orca 48 reads an
+            // alert's description in place of its text, Orca 43 when the alert holds no loose
+            // label (see AccessibleNoticeText), so each says it once.
+            const QString text = box->textBlock()->text();
+            const QString spoken = spokenNoticeText(text);
+            return spoken == text ? QString() : spoken;
+        }
         default:
             return QAccessibleWidget::text(t); // the name is the title
         }
@@ -42,12 +47,19 @@ public:
 };
 
 // A widget painting a QTextLayout is a blank "client" to Qt: give it the role
-// of a paragraph and the text interface that reads it line by line. Not a
-// label: Orca 43 would speak a loose label of an alert as well as the
-// alert's description, which holds the same text.
+// of static text (readers speak an alert's loose labels as its text) and the
+// text interface that reads it line by line. When the box's description holds
+// the text as spoken it is a paragraph instead: Orca 43 would speak a loose
+// label as well as the description.
 class AccessibleNoticeText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit AccessibleNoticeText(QWidget* block) : QAccessibleWidget(block, QAccessible::Paragraph) {}
+    explicit AccessibleNoticeText(QWidget* block) : QAccessibleWidget(block, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        const QString text = block()->text();
+        return spokenNoticeText(text) == text ? QAccessible::StaticText : QAccessible::Paragraph;
+    }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {

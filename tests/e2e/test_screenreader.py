@@ -111,7 +111,7 @@ class Alert:
             else:
                 self.texts.append(read_text(child) or child.name)
         self.text = " ".join(self.texts)
-        # What a reader speaks for the alert: its text, a symbol it may leave unspoken by name.
+        # A text a reader must speak in other words (a symbol it may leave unspoken by name).
         self.description = acc.description
 
     def ok(self):
@@ -163,7 +163,7 @@ class ScreenReader:
                     alert = Alert(source)
                     self.alerts.append(alert)
                     line = f"{alert.title}, alert: {spoken(alert.text)}"
-                    self.say(line + (f" ({alert.description})" if alert.description != alert.text else ""))
+                    self.say(line + (f" ({alert.description})" if alert.description else ""))
                 elif role == "frame":
                     # A window's loose labels are read with it; labels that name a control are not.
                     loose = [c.name for c in source if c is not None and c.getRoleName() == "label"
@@ -271,8 +271,10 @@ class ScreenReaderTest(harness.SessionTestCase):
         press(self.button(frame, GUESS))
         reveal = reader.wait_alert(4, "the reveal to be announced")
         self.assertEqual(reveal.text, REVEAL_PREFIX + symbol, "the reveal names the symbol of cell 36")
-        # The reveal speaks its symbol as the cell did, in place of the symbol: never the spaces before it.
-        self.assertEqual(reveal.description, REVEAL_PREFIX + name36[len("36, "):])
+        # The reveal speaks a symbol a reader may leave unspoken as the cell did, in place of the
+        # symbol: never the spaces before it.
+        named = not symbol or may_be_unspoken(symbol)
+        self.assertEqual(reveal.description, REVEAL_PREFIX + name36[len("36, "):] if named else "")
         self.close_alert(reveal)
         reader.wait_focus(GUESS, "the focus back on the guess button")
         self.assertEqual({n: read_text(c) for n, c in cells.items()}, {str(n): "" for n in range(100)})

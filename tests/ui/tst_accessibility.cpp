@@ -437,7 +437,7 @@ void TestAccessibility::notices_data()
 {
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("description"); // what readers speak for the box and its text block
+    QTest::addColumn<QString>("spoken"); // what readers speak for the box: its text block's name
 
     auto codesOf = [](const char* text, QList<int> tail = {}) {
         QList<int> out;
@@ -488,7 +488,7 @@ void TestAccessibility::notices()
 {
     QFETCH(QList<int>, codes);
     QFETCH(QString, shown);
-    QFETCH(QString, description);
+    QFETCH(QString, spoken);
 
     NoticeReading read;
     // A reader that finds the open box, reads it through its accessible
@@ -555,9 +555,12 @@ void TestAccessibility::notices()
     QVERIFY(read.modal);
     QCOMPARE(read.name, applicationTitle());
     QCOMPARE(read.value, shown);
-    QCOMPARE(read.description, description);
-    QCOMPARE(read.textRole, QAccessible::Paragraph); // not a loose label that Orca 43 reads besides
-    QCOMPARE(read.textName, description);
+    // A text spoken in other words than its characters is the box's description too, and its
+    // block no loose label then: Orca 48 reads the one, Orca 43 the other, and neither twice.
+    const bool inOtherWords = spoken != shown;
+    QCOMPARE(read.description, inOtherWords ? spoken : QString());
+    QCOMPARE(read.textRole, inOtherWords ? QAccessible::Paragraph : QAccessible::StaticText);
+    QCOMPARE(read.textName, spoken);
     QCOMPARE(read.textContent, shown);
     QCOMPARE(read.characterChecks, QStringList());
     QCOMPARE(read.buttonName, QStringLiteral("OK"));

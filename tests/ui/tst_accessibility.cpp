@@ -1,6 +1,6 @@
 // What a screen reader is told about the window and its message boxes: names,
-// roles and labels of all 204 controls, the reading order, the cells' symbols
-// and the notices, read through Qt's accessibility interfaces in-process.
+// roles and relations of the controls, the table of the cells, the cells' symbols,
+// the filter of their events and the notices, read in-process through Qt's interfaces.
 #include "engine/numbertable.h"
 #include "engine/trick.h"
 #include "tests/shared/fakes/fixedshell.h"

@@ -2,9 +2,14 @@
 runs, from the keyboard alone, checked by what Orca says.
 
 Orca and its speech run in the test's private session (orcasession.py). The
-test presses only keys, and waits for what a listener would wait for: Orca's
-words. It reads the cells over the bus only to know what Orca should say.
-Run with tests/e2e/run.py; Orca's speech through the trick is printed.
+tests press only keys, and wait for what a listener would wait for: Orca's
+words. They read the cells over the bus only to know what Orca should say.
+Three tricks in a row: each cell on the way to the key cell says its number
+and symbol, on a second pass too, the reveal says its symbol once in the
+cell's words, and Orca is quick after a deal and a reveal (medians of the
+plays). Orca's own keys right after a deal reach nothing of the program, and
+the symbols Orca would name its own way are named in the program's words.
+Run with tests/e2e/run.py; Orca's speech through the tricks is printed.
 """
 
 import os
@@ -86,7 +91,7 @@ class OrcaTrick(harness.SessionTestCase):
         """A pattern of what Orca must say on coming to a cell: its number, then its symbol."""
         return rf"{number}, {self.symbol_words(symbol)}(?= text)"
 
-    def deal(self, first):
+    def deal(self):
         """Hears the three notices, closes the third; returns the seconds to the guess button."""
         for text in NOTICE_TEXTS[:2]:
             self.notice(text)
@@ -124,7 +129,7 @@ class OrcaTrick(harness.SessionTestCase):
         guess = self.hear(lambda w: w == GUESS, "the guess button after the reveal")
         return guess.when - pressed
 
-    def visit_cells(self, program, texts, numbers, key):
+    def visit_cells(self, texts, numbers, key):
         """Moves the focus over the cells of numbers with key; returns what Orca said of each symbol."""
         heard = {}
         for number in numbers:
@@ -145,22 +150,21 @@ class OrcaTrick(harness.SessionTestCase):
                 self.session.key("Tab")
                 self.hear(lambda w: w == AGAIN, "the again button")
                 self.session.key("Return")
-            deals.append(self.deal(first=play == 0))
-            delay, line = self.flat_review_line()
-            reviews.append(delay)
+            deals.append(self.deal())
+            reviews.append(self.flat_review_line()[0])
 
             # The user thought of 60: 60 - 0 - 6 = 54, reached from the guess button through 98, 87, 76 and 65.
             texts = program.cell_texts()
             symbol = texts[KEY_CELL]
             self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
             path = [98, 87, 76, 65, KEY_CELL]
-            heard = self.visit_cells(program, texts, path, "shift+Tab")
+            heard = self.visit_cells(texts, path, "shift+Tab")
             if play == 0:
                 # A second pass over the same cells says their symbols again.
-                self.visit_cells(program, texts, path[-2::-1], "Tab")
+                self.visit_cells(texts, path[-2::-1], "Tab")
                 self.session.key("Tab")
                 self.hear(lambda w: w == GUESS, "the guess button again")
-                self.assertEqual(self.visit_cells(program, texts, path, "shift+Tab"), heard,
+                self.assertEqual(self.visit_cells(texts, path, "shift+Tab"), heard,
                                  "a second visit said the cells differently")
             for _ in path:
                 self.session.key("Tab")
@@ -180,7 +184,7 @@ class OrcaTrick(harness.SessionTestCase):
     def test_keys_while_orca_catches_up(self):
         """Orca's own keys right after a deal go to Orca, never to the table or the guess button."""
         program = self.launch()
-        self.deal(first=True)
+        self.deal()
         texts = program.cell_texts()
         # Orca's detailed where-am-I (keypad Enter twice, 0.2 s apart) on the guess button the deal
         # focused: a leaked Enter pressed it and opened the reveal.
@@ -219,7 +223,7 @@ class OrcaTrick(harness.SessionTestCase):
 
     def test_hard_symbols(self):
         program = self.launch()
-        self.deal(first=True)
+        self.deal()
         for _ in range(KEY_CELL_STEPS):
             self.session.key("shift+Tab")
         self.hear(lambda w: w.startswith(f"{KEY_CELL}, "), f"the cell of {KEY_CELL}")

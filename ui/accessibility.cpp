@@ -1,8 +1,10 @@
 #include "ui/accessibility.h"
 
+#include "ui/accessibilitycells.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
+#include "ui/symbolcell.h"
 #include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
@@ -29,8 +31,15 @@ public:
         switch (t) {
         case QAccessible::Value:
             return box->textBlock()->text();
-        case QAccessible::Description:
-            return noticeDescription(box->textBlock()->text());
+        case QAccessible::Description: {
+            // A text that must be spoken in other words than its characters (the reveal of a
+            // symbol a reader may leave unspoken) is given whole, as spoken: Orca 48 reads an
+            // alert's description in place of its text, Orca 43 when the alert holds no loose
+            // label (see AccessibleNoticeText), so each says it once.
+            const QString text = box->textBlock()->text();
+            const QString spoken = spokenNoticeText(text);
+            return spoken == text ? QString() : spoken;
+        }
         default:
             return QAccessibleWidget::text(t); // the name is the title
         }
@@ -38,10 +47,19 @@ public:
 };
 
 // A widget painting a QTextLayout is a blank "client" to Qt: give it the role
-// of static text and the text interface that reads it line by line.
+// of static text (readers speak an alert's loose labels as its text) and the
+// text interface that reads it line by line. When the box's description holds
+// the text as spoken it is a paragraph instead: Orca 43 would speak a loose
+// label as well as the description.
 class AccessibleNoticeText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleNoticeText(QWidget* block) : QAccessibleWidget(block, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        const QString text = block()->text();
+        return spokenNoticeText(text) == text ? QAccessible::StaticText : QAccessible::Paragraph;
+    }
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -58,8 +76,7 @@ public:
                 return widget()->accessibleName();
             // Readers speak a box's text by this name (Orca never reads the description of an
             // alert's text), so the symbol they might leave unspoken is named here too.
-            const QString description = noticeDescription(block()->text());
-            return description.isEmpty() ? block()->text() : block()->text() + QStringLiteral(", ") + description;
+            return spokenNoticeText(block()->text());
         }
         case QAccessible::Description:
             return noticeDescription(block()->text());
@@ -109,7 +126,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return nullptr;
     // A plain top-level QWidget would be a "filler"; screen readers look for a frame.
     if (className == QLatin1String(TForm1::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return numberTableWindowInterface(object);
+    if (className == QLatin1String(SymbolCell::staticMetaObject.className()))
+        return numberCellInterface(object);
     if (className == QLatin1String(NoticeBox::staticMetaObject.className()))
         return new AccessibleNoticeBox(static_cast<QWidget*>(object));
     if (className == QLatin1String(NoticeText::staticMetaObject.className()))
@@ -137,8 +156,9 @@ bool isUnfocusedCellChange(const QAccessibleEvent* event)
     default:
         return false;
     }
-    const auto* cell = qobject_cast<const QLineEdit*>(event->object());
-    return cell && qobject_cast<const TForm1*>(cell->parentWidget()) && !cell->hasFocus();
+    if (numberOfCell(event->object()) < 0)
+        return false;
+    return !static_cast<const QWidget*>(event->object())->hasFocus();
 }
 
 QAccessible::UpdateHandler nextUpdateHandler = nullptr;

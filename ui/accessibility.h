@@ -1,8 +1,8 @@
 // The accessible interfaces Qt cannot guess for the program's own widgets: the
 // main window is a frame, a message box a modal alert named by its title, and
 // the box's painted text block is static text that screen readers can read.
-// And what the cells tell a screen reader: no stream of edit events for every
-// symbol dealt.
+// The cells reach a reader as one table (accessibilitycells.h), without a
+// stream of edit events for every symbol dealt.
 #pragma once
 
 namespace korvalin {

@@ -1,7 +1,7 @@
 #include "ui/form1.h"
 
+#include "ui/accessibilitycells.h"
 #include "ui/appicon.h"
-#include "ui/cellaccessiblename.h"
 #include "ui/cellstyle.h"
 #include "ui/cp1250.h"
 #include "ui/fonts.h"
@@ -73,6 +73,7 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
     for (QLabel* line : {Label20, Label10})
         line->setPalette(navy);
 
+    registerNumberCells(this, m_cells); // a screen reader reads them as one table
     // Qt's focus chain follows creation order, so cells are made in tab order.
     std::array<const NumberCell*, NumberCount> inTabOrder{};
     for (const NumberCell& c : NumberTable)
@@ -86,10 +87,8 @@ TForm1::TForm1(TrickEngine& engine, const ShellServices& shell, QWidget* parent)
         cell->setObjectName(QString::fromStdString(c->cell()));
         cell->setGeometry(QRect(layout::cellPos(*c), QSize(layout::CellWidth, cellHeight)));
         m_cells[c->number] = cell;
-        // The label names the cell by its number ("27, edit") and is not read
-        // again as loose text; the cell's own name is its symbol.
+        // The label names the cell: a reader hears the number with the cell, not the label apart.
         m_labels[c->number]->setBuddy(cell);
-        followCellText(cell);
     }
 
     BitBtn1 = new QPushButton(QStringLiteral("CIK POGODI ?!?!"), this);

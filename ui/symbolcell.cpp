@@ -45,6 +45,21 @@ const QStaticText& markText(QChar mark, const QFont& font)
 
 } // namespace
 
+QRect SymbolCell::characterRect(int offset) const
+{
+    const QString shown = text();
+    if (offset < 0 || offset >= shown.size())
+        return {};
+    // The same origin the marks are painted from (see paintEvent).
+    const QFontMetricsF metrics(font());
+    const QString layout = laidOut(shown);
+    auto advanceTo = [&](qsizetype i) { return metrics.horizontalAdvance(layout.left(i)); };
+    const QRect caret = cursorRect();
+    const int origin = caret.x() + CaretInCursorRect - qRound(advanceTo(cursorPosition()));
+    const qreal left = origin + advanceTo(offset);
+    return QRectF(left, caret.y(), advanceTo(offset + 1) - advanceTo(offset), metrics.height()).toAlignedRect();
+}
+
 void SymbolCell::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);

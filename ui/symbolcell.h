@@ -13,6 +13,10 @@ class SymbolCell : public QLineEdit {
 public:
     explicit SymbolCell(QWidget* parent = nullptr) : QLineEdit(parent) {}
 
+    // Where the character at an offset of text() is drawn, in the cell's
+    // coordinates (for screen readers); an empty rectangle past the end.
+    QRect characterRect(int offset) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -170,16 +170,6 @@ QString characterName(QChar c)
     return nameWithoutCode(c) + QStringLiteral(", kod ") + QString::number(codeOf(c));
 }
 
-QString cellTextDescription(const QString& text)
-{
-    if (std::none_of(text.begin(), text.end(), isSilent))
-        return {};
-    QStringList parts;
-    for (QChar c : text)
-        parts << (isSilent(c) ? characterName(c) : QString(c));
-    return parts.join(QStringLiteral("; "));
-}
-
 QString cellAccessibleName(const QString& text)
 {
     if (text.isEmpty())
@@ -199,6 +189,18 @@ QString cellAccessibleName(const QString& text)
     if (!run.isEmpty())
         parts << run;
     return parts.join(QStringLiteral("; "));
+}
+
+QString spokenNoticeText(const QString& text)
+{
+    const QLatin1String revealPrefix(RevealPrefix);
+    const QString description = noticeDescription(text);
+    if (description.isEmpty())
+        return text;
+    // The reveal says its symbol in the words its cells use, never the character a second time.
+    if (text.startsWith(revealPrefix) && text.size() <= revealPrefix.size() + 1)
+        return revealPrefix + description;
+    return text + QStringLiteral(", ") + description;
 }
 
 QString noticeDescription(const QString& text)

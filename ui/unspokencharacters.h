@@ -11,14 +11,9 @@ namespace korvalin {
 // empty for letters and digits, which every reader speaks.
 QString characterName(QChar c);
 
-// The accessible description of a cell's text: empty while no character is
-// silent (control, space, invisible), otherwise each character in turn, the
-// silent ones by name.
-QString cellTextDescription(const QString& text);
-
-// The accessible name of a cell: what it holds as a reader should say it,
-// letters and digits as they are and every other character by name; "prazno"
-// when it is empty. The number comes from the label that names the cell.
+// What a cell holds as a reader should say it, letters and digits as they
+// are and every other character by name; "prazno" when it is empty. The
+// cell's accessible name is its number and this.
 QString cellAccessibleName(const QString& text);
 
 // The accessible description of a notice. For the reveal, the symbol it names
@@ -26,5 +21,11 @@ QString cellAccessibleName(const QString& text);
 // none; for any other text the silent characters that end it ("na kraju:
 // razmak, kod 32"). Empty otherwise.
 QString noticeDescription(const QString& text);
+
+// A notice's text as a reader should speak it: the text followed by its
+// description, and for the reveal of a symbol a reader may leave unspoken the
+// sentence with the symbol's name in place of the symbol ("Zamislili ste znak
+// uzvicnik, kod 33").
+QString spokenNoticeText(const QString& text);
 
 } // namespace korvalin

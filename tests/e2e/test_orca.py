@@ -2,14 +2,20 @@
 runs, from the keyboard alone, checked by what Orca says.
 
 Orca and its speech run in the test's private session (orcasession.py). The
-test presses only keys, and waits for what a listener would wait for: Orca's
-words. It reads the cells over the bus only to know what Orca should say.
-Run with tests/e2e/run.py; Orca's speech through the trick is printed.
+tests press only keys, and wait for what a listener would wait for: Orca's
+words. They read the cells over the bus only to know what Orca should say.
+Three tricks in a row: each cell on the way to the key cell says its number
+and symbol, on a second pass too, the reveal says its symbol once in the
+cell's words, and Orca is quick after a deal and a reveal (medians of the
+plays). Orca's own keys right after a deal reach nothing of the program, and
+the symbols Orca would name its own way are named in the program's words.
+Run with tests/e2e/run.py; Orca's speech through the tricks is printed.
 """
 
 import os
 import re
 import shutil
+import statistics
 import sys
 import time
 import unicodedata
@@ -25,11 +31,11 @@ TITLE = "KORVALIN ver 1.0 by TARLOX software - "
 # From the guess button, Shift+Tab goes back through the cells of 98, 87, 76, 65 to 54:
 # the cell of a multiple of 9 (60 - 0 - 6 = 54) that is nearest to it.
 KEY_CELL, KEY_CELL_STEPS = 54, 5
-# Even with no event from the table, Orca 43 takes its time before the first word: on
-# the main window's activation and again on the button's focus it walks all 204 children
-# of the window (to count open dialogs), over the bus. The bound is far above that and far
-# below what a flood of cell events costs; the flood itself is checked in Orca's log.
-FIRST_WORD_BOUND = 3.0
+AGAIN = "Ponovo??? push button"
+# What a user waits, in the median of several plays, for Orca to speak after a key: the first
+# trick after start included. Orca walks the window's children on activation and focus, and
+# the window lists five (the table holds the cells).
+CATCH_UP_BOUND = 0.5
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
 
@@ -75,74 +81,162 @@ class OrcaTrick(harness.SessionTestCase):
         self.hear(lambda w: w == "OK push button", f"the OK button of the notice {text!r}")
 
     def symbol_words(self, symbol):
-        """How Orca must name a symbol: itself if it is a letter or digit, else its name and code."""
+        """A pattern of how the program names a symbol: itself if it is a letter or digit, else a
+        name and its code; "prazno" for none."""
         if not symbol:
             return "prazno"
-        return symbol if not needs_name(symbol) else f", kod {code_of(symbol)}"
+        return re.escape(symbol) if not needs_name(symbol) else rf"[a-z ]+, kod {code_of(symbol)}"
 
-    def test_trick_by_keys(self):
-        program = self.launch()
-        orca = self.orca
+    def cell_words(self, number, symbol):
+        """A pattern of what Orca must say on coming to a cell: its number, then its symbol."""
+        return rf"{number}, {self.symbol_words(symbol)}(?= text)"
 
+    def deal(self):
+        """Hears the three notices, closes the third; returns the seconds to the guess button."""
         for text in NOTICE_TEXTS[:2]:
             self.notice(text)
             self.session.key("Return")
         self.notice(NOTICE_TEXTS[2])
-        log_before_deal = len(orca.log_entries())
+        log_before_deal = len(self.orca.log_entries())
         pressed = time.time()
         self.session.key("Return")
         guess = self.hear(lambda w: w == GUESS, "the guess button after the deal")
-        delay = guess.when - pressed
-        floods = sum(orca.count(mark, log_before_deal) for mark in FLOOD_MARKS)
-        print(f"\nfrom the key that closed the third notice to {guess.text!r}: {delay:.3f} s; "
-              f"Orca's flood warnings meanwhile: {floods}")
+        floods = sum(self.orca.count(mark, log_before_deal) for mark in FLOOD_MARKS)
         self.assertEqual(floods, 0, "the deal flooded Orca with events")
-        self.assertLessEqual(delay, FIRST_WORD_BOUND, "Orca was late to name the guess button")
+        return guess.when - pressed
 
-        # The user thought of 60: 60 - 0 - 6 = 54. Its cell, read on coming to it: number and symbol.
-        texts = program.cell_texts()
-        symbol = texts[KEY_CELL]
-        self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
-        for _ in range(KEY_CELL_STEPS):
-            self.session.key("shift+Tab")
-        self.hear(lambda w: w.startswith(f"{KEY_CELL} text"), f"the cell of {KEY_CELL}")
-        # Orca reads the selected symbol first, then the number, then the description if any.
-        if symbol:
-            cell = program.cell(KEY_CELL)
-            heard = {symbol, cell.acc.description, cell.name} - {""}
-            self.mark, _ = orca.wait_spoken(lambda w: w in heard, f"the symbol of the cell of {KEY_CELL} ({heard})",
-                                            max(0, self.mark - 4))
-            self.mark += 1
-
-        # Flat review of its row (keypad 8): a cell with a word character is read by its
-        # text, any other by its name, which must be its symbol and not its number again.
-        def zone(number):
-            text = texts[number]
-            return text if re.search(r"\w", text) else program.cell(number).name
+    def flat_review_line(self):
+        """Presses flat review's current line (keypad 8); returns (seconds to the first word, utterance)."""
+        pressed = time.time()
         self.session.key("KP_Up")
-        row = self.hear(lambda w: w.startswith("44 "), "the row of 44 to 54 in flat review")
-        self.assertEqual(row.words(), " ".join(f"{n} {zone(n)}" for n in range(44, 55)), f"the cells hold "
-                         f"{[texts[n] for n in range(44, 55)]}")
-        for n in range(44, 55):
-            self.assertNotEqual(zone(n), str(n), f"the cell of {n} is read as its number")
+        said = self.hear(lambda w: not w.endswith(" "), "flat review's current line")  # key echoes end in a space
+        return said.when - pressed, said
 
-        # Back to the guess button and press it: the reveal names the symbol.
-        for _ in range(KEY_CELL_STEPS):
-            self.session.key("Tab")
-        self.hear(lambda w: w == GUESS, "the guess button again")
+    def reveal(self, symbol, cell_words):
+        """Presses the guess button and hears the reveal: its text and the symbol's name once each."""
         self.session.key("Return")
         self.hear(lambda w: w.startswith("alert " + TITLE), "the alert of the reveal")
-        reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX), "the reveal's text")
-        self.assertTrue(reveal.words().startswith(REVEAL_PREFIX + symbol), reveal.text)
-        self.assertIn(self.symbol_words(symbol), reveal.words()[len(REVEAL_PREFIX):],
-                      f"the reveal of {symbol!r} does not name it")
+        start = self.mark
+        reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX.rstrip()), "the reveal's text")
         self.hear(lambda w: w == "OK push button", "the OK button of the reveal")
+        said = [u.words() for u in self.orca.spoken()[start:self.mark - 1]]
+        words = reveal.words()[len(REVEAL_PREFIX.rstrip()):].strip()
+        self.assertRegex(words, "^" + self.symbol_words(symbol) + "$", f"the reveal of {symbol!r}: {reveal.text}")
+        self.assertEqual(words, cell_words, "the reveal and the cell name the symbol differently")
+        self.assertEqual(said, [reveal.words()], "the reveal is not spoken once")
+        pressed = time.time()
         self.session.key("Return")
-        self.hear(lambda w: w == GUESS, "the guess button after the reveal")
+        guess = self.hear(lambda w: w == GUESS, "the guess button after the reveal")
+        return guess.when - pressed
 
+    def visit_cells(self, texts, numbers, key):
+        """Moves the focus over the cells of numbers with key; returns what Orca said of each symbol."""
+        heard = {}
+        for number in numbers:
+            self.session.key(key)
+            said = self.hear(lambda w: re.match(rf"{number}, ", w), f"the cell of {number}")
+            self.assertRegex(said.words(), "^" + self.cell_words(number, texts[number]),
+                             f"the cell of {number} holds {texts[number]!r}")
+            heard[number] = said.words()[len(f"{number}, "):].rsplit(" text", 1)[0]
+            time.sleep(0.2)  # a user listens before the next key
+        return heard
+
+    def test_trick_by_keys(self):
+        program = self.launch()
+        plays = 3
+        deals, reveals, reviews = [], [], []
+        for play in range(plays):
+            if play:
+                self.session.key("Tab")
+                self.hear(lambda w: w == AGAIN, "the again button")
+                self.session.key("Return")
+            deals.append(self.deal())
+            reviews.append(self.flat_review_line()[0])
+
+            # The user thought of 60: 60 - 0 - 6 = 54, reached from the guess button through 98, 87, 76 and 65.
+            texts = program.cell_texts()
+            symbol = texts[KEY_CELL]
+            self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
+            path = [98, 87, 76, 65, KEY_CELL]
+            heard = self.visit_cells(texts, path, "shift+Tab")
+            if play == 0:
+                # A second pass over the same cells says their symbols again.
+                self.visit_cells(texts, path[-2::-1], "Tab")
+                self.session.key("Tab")
+                self.hear(lambda w: w == GUESS, "the guess button again")
+                self.assertEqual(self.visit_cells(texts, path, "shift+Tab"), heard,
+                                 "a second visit said the cells differently")
+            for _ in path:
+                self.session.key("Tab")
+            self.hear(lambda w: w == GUESS, "the guess button again")
+            reveals.append(self.reveal(symbol, heard[KEY_CELL]))
+
+        print("\nseconds to the guess button after the deal, after the reveal, to flat review's first line:")
+        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews)):
+            print(f"  {name}: {' '.join(f'{d:.3f}' for d in delays)}, median {statistics.median(delays):.3f}")
         print("What Orca said through the trick:")
-        for utterance in orca.spoken():
+        for utterance in self.orca.spoken():
             print(f"  {utterance}")
+        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews)):
+            self.assertLessEqual(statistics.median(delays), CATCH_UP_BOUND, f"Orca was late after the {name}")
+
+
+    def test_keys_while_orca_catches_up(self):
+        """Orca's own keys right after a deal go to Orca, never to the table or the guess button."""
+        program = self.launch()
+        self.deal()
+        texts = program.cell_texts()
+        # Orca's detailed where-am-I (keypad Enter twice, 0.2 s apart) on the guess button the deal
+        # focused: a leaked Enter pressed it and opened the reveal.
+        self.session.key("KP_Enter")
+        time.sleep(0.2)
+        self.session.key("KP_Enter")
+        self.hear(lambda w: w == GUESS, "where-am-I on the guess button")
+        time.sleep(1.0)
+        self.assertIsNone(program.dialog_widget(), "a key for Orca opened a notice")
+        self.assertEqual(program.cell_texts(), texts, "a key for Orca changed the table")
+
+    # The symbols Orca's and speech-dispatcher's names differ on, typed into a cell, and how the
+    # program names each: the words the reveal says for the same symbol (tst_accessibility).
+    HARD_SYMBOLS = (
+        ("\u201c", "levi navodnik, kod 147"),
+        ("\u00ab", "levi dvostruki ugaoni navodnik, kod 171"),
+        ("~", "tilda, kod 126"),
+        ("\u02c7", "kvacica, kod 161"),
+        ("\u02dd", "dvostruki akut, kod 189"),
+        ("\u02db", "ogonek, kod 178"),
+        ("\u00a7", "paragraf, kod 167"),
+        ("'", "apostrof, kod 39"),
+    )
+
+    def type_into(self, cell, symbol):
+        """Types a symbol over the focused cell's selection. xdotool types a character that no key
+        gives by lending it a key for a moment, which now and then comes too late: typed again."""
+        for _ in range(3):
+            self.session.xdotool("type", "--delay", "100", symbol)
+            try:
+                harness.wait_until(lambda: cell.text == symbol, 1.0, f"the cell to hold {symbol!r}")
+                return
+            except harness.WaitTimeout:
+                self.session.key("ctrl+a")
+        self.fail(f"typing {symbol!r} did not reach the cell, which holds {cell.text!r}")
+
+    def test_hard_symbols(self):
+        program = self.launch()
+        self.deal()
+        for _ in range(KEY_CELL_STEPS):
+            self.session.key("shift+Tab")
+        self.hear(lambda w: w.startswith(f"{KEY_CELL}, "), f"the cell of {KEY_CELL}")
+        for symbol, words in self.HARD_SYMBOLS:
+            with self.subTest(symbol=symbol):
+                self.type_into(program.cell(KEY_CELL), symbol)
+                self.session.key("shift+Tab")
+                self.hear(lambda w: w.startswith("43, "), "the cell of 43, before it in the tab order")
+                time.sleep(0.2)
+                self.session.key("Tab")
+                said = self.hear(lambda w: w.startswith(f"{KEY_CELL}, "), f"the cell of {KEY_CELL} again")
+                self.assertEqual(said.words().rsplit(" text", 1)[0], f"{KEY_CELL}, {words}")
+                time.sleep(0.2)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ click sent to the X server.
 
 ScreenReader listens to the bus as a screen reader does (window activations
 and focus changes) and writes down what one would announce; the tests read the
-cells by their names and press the buttons through their AT-SPI actions.
+cells of the table by their names and press the buttons through their AT-SPI actions.
 Run with tests/e2e/run.py; the transcript of a trick is printed with -v.
 """
 
@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-from harness import NOTICE_TEXTS, REVEAL_PREFIX, TAB_ORDER, wait_until, ACTION_TIMEOUT  # noqa: E402
+from harness import NOTICE_TEXTS, REVEAL_PREFIX, wait_until, ACTION_TIMEOUT  # noqa: E402
 
 GUESS = "CIK POGODI ?!?!"
 AGAIN = "Ponovo???"
@@ -39,13 +39,6 @@ def silent_name(ch):
     return f"{base}, kod {ord(ch)}"
 
 
-def cell_description(text):
-    names = [silent_name(c) for c in text]
-    if not any(names):
-        return ""
-    return "; ".join(n or c for n, c in zip(names, text))
-
-
 def code_of(ch):
     """The 8-bit code the program gives a character (its five undefined codes stand for themselves)."""
     try:
@@ -59,8 +52,11 @@ def may_be_unspoken(ch):
     return not ch.isalnum() or unicodedata.category(ch) == "Lm"
 
 
-def check_cell_name(test, text, name, what):
-    """A cell is named by what it holds: letters and digits as they are, a symbol by name and code."""
+def check_cell_name(test, number, text, name, what):
+    """A cell is named by its number and what it holds: letters and digits as they are, a symbol by
+    name and code."""
+    test.assertTrue(name.startswith(f"{number}, "), f"{what}: {name!r}")
+    name = name[len(f"{number}, "):]
     if not text:
         test.assertEqual(name, "prazno", what)
     elif not may_be_unspoken(text):
@@ -114,9 +110,9 @@ class Alert:
                 self.buttons.append(child)
             else:
                 self.texts.append(read_text(child) or child.name)
-                self.descriptions.append(child.description)
         self.text = " ".join(self.texts)
-        self.description = " ".join(d for d in self.descriptions if d)
+        # A text a reader must speak in other words (a symbol it may leave unspoken by name).
+        self.description = acc.description
 
     def ok(self):
         if len(self.buttons) != 1:
@@ -176,9 +172,7 @@ class ScreenReader:
             else:
                 self.focus.append((role, self.label_of(source)))
                 if role == "text":
-                    text = read_text(source) or ""
-                    line = f"{self.label_of(source)}, edit, {spoken(text) if text else 'prazno'}"
-                    self.say(line + (f" ({source.description})" if source.description else ""))
+                    self.say(f"{source.name}, edit")
                 else:
                     self.say(f"{source.name}, {role}")
         except Exception as e:  # the source may already be gone; a screen reader skips it too
@@ -234,11 +228,14 @@ class ScreenReaderTest(harness.SessionTestCase):
             self.assertEqual(alert.ok().name, "OK")
             self.close_alert(alert)
 
+    def table(self, frame):
+        tables = [c for c in frame if c is not None and c.getRoleName() == "table"]
+        self.assertEqual(len(tables), 1, "the main window holds one table")
+        return tables[0]
+
     def cells(self, frame):
-        """The cells by the number a screen reader says for them: their label's."""
-        pa = harness.pyatspi()
-        cells = {relation_targets(c, pa.RELATION_LABELLED_BY)[0].name: c
-                 for c in frame if c is not None and c.getRoleName() == "text"}
+        """The cells of the table by the number a screen reader says for them: their name's first word."""
+        cells = {c.name.split(",")[0]: c for c in self.table(frame) if c is not None and c.getRoleName() == "text"}
         self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
         return cells
 
@@ -260,27 +257,28 @@ class ScreenReaderTest(harness.SessionTestCase):
         # The user thought of 47: 47 - 7 = 40, 40 - 4 = 36. The cell named 36 holds the symbol.
         symbol = read_text(cells["36"])
         self.assertLessEqual(len(symbol), 1, "a dealt cell holds one character, or none for code 0")
-        reader.say(f"(the user reads cell 36: {spoken(symbol)!r}"
-                   + (f", described {cells['36'].description!r})" if cells["36"].description else ")"))
+        reader.say(f"(the user reads cell 36: {spoken(symbol)!r}, named {cells['36'].name!r})")
         for number in harness.KEY_NUMBERS:
             self.assertEqual(read_text(cells[str(number)]), symbol, f"key cell {number}")
         for name, cell in cells.items():
             text = read_text(cell)
             self.assertLessEqual(len(text), 1, f"cell {name}")
-            self.assertEqual(cell.description, cell_description(text), f"cell {name} holds {text!r}")
-            check_cell_name(self, text, cell.name, f"the name of cell {name}, which holds {text!r}")
+            self.assertEqual(cell.description, "", f"cell {name} holds {text!r}")
+            check_cell_name(self, name, text, cell.name, f"the name of cell {name}, which holds {text!r}")
 
         name36 = cells["36"].name
         # The guess button, pressed through its action, reveals.
         press(self.button(frame, GUESS))
         reveal = reader.wait_alert(4, "the reveal to be announced")
         self.assertEqual(reveal.text, REVEAL_PREFIX + symbol, "the reveal names the symbol of cell 36")
-        # The reveal names its symbol as the cell did, and only the symbol: never the spaces before it.
-        self.assertEqual(reveal.description, name36 if not symbol or may_be_unspoken(symbol) else "")
+        # The reveal speaks a symbol a reader may leave unspoken as the cell did, in place of the
+        # symbol: never the spaces before it.
+        named = not symbol or may_be_unspoken(symbol)
+        self.assertEqual(reveal.description, REVEAL_PREFIX + name36[len("36, "):] if named else "")
         self.close_alert(reveal)
         reader.wait_focus(GUESS, "the focus back on the guess button")
         self.assertEqual({n: read_text(c) for n, c in cells.items()}, {str(n): "" for n in range(100)})
-        self.assertEqual({n: c.name for n, c in cells.items()}, {str(n): "prazno" for n in range(100)})
+        self.assertEqual({n: c.name for n, c in cells.items()}, {str(n): f"{n}, prazno" for n in range(100)})
 
         # And again: the again button deals a new trick with three more notices.
         press(self.button(frame, AGAIN))
@@ -314,7 +312,7 @@ class ScreenReaderTest(harness.SessionTestCase):
             try:
                 if event.source.getRoleName() != "text":
                     return
-                key = relation_targets(event.source, pa.RELATION_LABELLED_BY)[0].name
+                key = event.source.name.split(",")[0]
             except Exception:  # gone already: a hidden notice's objects
                 return
             if event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
@@ -362,30 +360,38 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.play_notices(program, 1, NOTICE_TEXTS)
         frame = self.frame(program)
         pa = harness.pyatspi()
+        # The window reads as its two instruction lines, one table of the cells and the two buttons.
         children = [c for c in frame if c is not None]
-        self.assertEqual(len(children), 204)
+        self.assertEqual([(c.getRoleName(), c.name) for c in children],
+                         [("label", INSTRUCTION_LINES[0]), ("label", INSTRUCTION_LINES[1]), ("table", ""),
+                          ("push button", GUESS), ("push button", AGAIN)])
+        for line in children[:2]:
+            self.assertEqual(relation_targets(line, pa.RELATION_LABEL_FOR), [], "an instruction line is loose text")
 
-        # A screen reader walks the focusable objects in the order the bus lists them: the tab order.
-        focusable = [self.reader.label_of(c) for c in children if c.getState().contains(pa.STATE_FOCUSABLE)]
-        expected = [str(n) for n in TAB_ORDER[:100]] + [GUESS, AGAIN]
-        self.assertEqual(focusable, expected)
+        # The table's rows and columns are the ones drawn: 0 to 10 on top, 99 alone under 93.
+        table = children[2]
+        grid = table.queryTable()
+        self.assertEqual((grid.nRows, grid.nColumns), (10, 11))
+        drawn = {}
+        for row in range(10):
+            for column in range(11):
+                cell = grid.getAccessibleAt(row, column)
+                if cell is not None:
+                    drawn[(row, column)] = cell.name.split(",")[0]
+        expected = {(n // 11, n % 11): str(n) for n in range(99)}
+        expected[(9, 5)] = "99"
+        self.assertEqual(drawn, expected)
 
-        # Every number label names its cell and is not loose text; the two instruction lines are.
-        loose = []
-        for i, child in enumerate(children):
-            if child.getRoleName() != "label":
-                continue
-            targets = relation_targets(child, pa.RELATION_LABEL_FOR)
-            if not targets:
-                loose.append(child.name)
-                continue
-            self.assertEqual(len(targets), 1)
-            cell = targets[0]
+        # Every cell is an edit box of the table named by its number and symbol, with no other label.
+        cells = [c for c in table if c is not None]
+        self.assertEqual(len(cells), 100)
+        for i, cell in enumerate(cells):
+            number = expected[(i // 11, i % 11)] if i < 99 else "99"
             self.assertEqual(cell.getRoleName(), "text")
-            check_cell_name(self, read_text(cell), cell.name, f"the cell labelled {child.name}")
-            self.assertEqual([t.name for t in relation_targets(cell, pa.RELATION_LABELLED_BY)], [child.name])
-            self.assertEqual(self.reader.label_of(children[i + 1]), child.name, "a label is read right before its cell")
-        self.assertEqual(loose, list(INSTRUCTION_LINES))
+            self.assertTrue(cell.getState().contains(pa.STATE_FOCUSABLE))
+            self.assertEqual(cell.parent, table)
+            self.assertEqual(relation_targets(cell, pa.RELATION_LABELLED_BY), [], f"the cell of {number}")
+            check_cell_name(self, number, read_text(cell), cell.name, f"the cell of {number}")
 
 
 if __name__ == "__main__":

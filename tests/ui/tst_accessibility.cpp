@@ -1,6 +1,6 @@
 // What a screen reader is told about the window and its message boxes: names,
-// roles and labels of all 204 controls, the reading order, the cells' symbols
-// and the notices, read through Qt's accessibility interfaces in-process.
+// roles and relations of the controls, the table of the cells, the cells' symbols,
+// the filter of their events and the notices, read in-process through Qt's interfaces.
 #include "engine/numbertable.h"
 #include "engine/trick.h"
 #include "tests/shared/fakes/fixedshell.h"
@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace korvalin;
 
@@ -59,23 +62,47 @@ struct NoticeReading {
     bool pressed = false;
 };
 
+// What reaches the platform's bridge: the handler the application's filter hands events on to.
+struct RecordedEvent {
+    QObject* object;
+    QAccessible::Event type;
+};
+QList<RecordedEvent> recorded;
+
+void recordUpdate(QAccessibleEvent* event)
+{
+    recorded.append({event->object(), event->type()});
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
-    // The interfaces the application installs at start-up.
-    void initTestCase() { installAccessibility(); }
+    // The interfaces the application installs at start-up, in front of a recording bridge.
+    void initTestCase()
+    {
+        QAccessible::installUpdateHandler(recordUpdate);
+        installAccessibility();
+        // As when a screen reader listens: the widgets send their events.
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+    }
     void init();
     void cleanup();
 
     void controls_data();
     void controls();
     void window();
-    void readingOrderIsTabOrder();
+    void table_data();
+    void table();
+    void tabOrderIsKOrder();
     void cellSymbols_data();
     void cellSymbols();
     void typedTextIsDescribed();
+    void writesReachingReaders_data();
+    void writesReachingReaders();
     void notices_data();
     void notices();
 
@@ -112,9 +139,9 @@ void TestAccessibility::controls_data()
         const QString cell = QString::fromStdString(c.cell());
         const QString number = QString::number(c.number);
         QTest::addRow("%s", qPrintable(label)) << label << text << number << QString() << cell << false;
-        // A cell's own name is what it holds, "prazno" while empty; the label gives its number.
+        // A cell's name is its number and what it holds, "prazno" while empty; its label is no second name.
         QTest::addRow("%s", qPrintable(cell))
-            << cell << int(QAccessible::EditableText) << "prazno" << label << QString() << true;
+            << cell << int(QAccessible::EditableText) << number + ", prazno" << QString() << QString() << true;
     }
     QTest::newRow("Label20") << "Label20" << text
                              << "Dobijeni broj pronadjite u tablici i upamtite znak pored tog broja..." << QString()
@@ -142,7 +169,13 @@ void TestAccessibility::controls()
     QAccessibleInterface* iface = accessible(widget);
     QVERIFY(iface && iface->isValid());
     QCOMPARE(iface->object(), widget);
-    QCOMPARE(iface->parent()->object(), m_form.get());
+    // The cells are children of the table, the table and everything else of the window.
+    QAccessibleInterface* parent = iface->parent();
+    if (role == QAccessible::EditableText) {
+        QCOMPARE(parent->role(), QAccessible::Table);
+        parent = parent->parent();
+    }
+    QCOMPARE(parent->object(), m_form.get());
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(bool(iface->state().focusable), focusable);
@@ -178,10 +211,70 @@ void TestAccessibility::window()
     QAccessibleInterface* iface = accessible(m_form.get());
     QCOMPARE(iface->role(), QAccessible::Window);
     QCOMPARE(iface->text(QAccessible::Name), mainWindowCaption());
-    QCOMPARE(iface->childCount(), 204);
+    // The instruction lines, the table of the cells and the buttons, in reading order.
+    QStringList children;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), m_form.get());
+        children << (child->object() ? child->object()->objectName() : QStringLiteral("table"));
+    }
+    QCOMPARE(children, QStringList({"Label20", "Label10", "table", "BitBtn1", "BitBtn2"}));
 }
 
-void TestAccessibility::readingOrderIsTabOrder()
+void TestAccessibility::table_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("number"); // -1: no cell drawn there
+
+    QTest::newRow("top left") << 0 << 0 << 0;
+    QTest::newRow("top right") << 0 << 10 << 10;
+    QTest::newRow("second row") << 1 << 0 << 11;
+    QTest::newRow("middle") << 4 << 10 << 54;
+    QTest::newRow("last full row") << 8 << 10 << 98;
+    QTest::newRow("99 under 93") << 9 << 5 << 99;
+    QTest::newRow("left of 99") << 9 << 4 << -1;
+    QTest::newRow("right of 99") << 9 << 10 << -1;
+    QTest::newRow("below the table") << 10 << 0 << -1;
+}
+
+void TestAccessibility::table()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, number);
+
+    QAccessibleInterface* window = accessible(m_form.get());
+    QAccessibleInterface* table = window->child(2);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* grid = table->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(grid->rowCount(), 10);
+    QCOMPARE(grid->columnCount(), 11);
+    QCOMPARE(table->childCount(), 100);
+
+    QAccessibleInterface* cell = grid->cellAt(row, column);
+    if (number < 0) {
+        QCOMPARE(cell, nullptr);
+        return;
+    }
+    QVERIFY(cell);
+    QCOMPARE(cell->object(), m_form->cellOf(number));
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    QVERIFY(place);
+    QCOMPARE(place->rowIndex(), row);
+    QCOMPARE(place->columnIndex(), column);
+    QCOMPARE(place->table(), table);
+    QCOMPARE(cell->parent(), table);
+    // Row by row in reading order, and what the cell's place on the screen finds.
+    QCOMPARE(table->child(table->indexOfChild(cell)), cell);
+    QCOMPARE(table->indexOfChild(cell), row == 9 ? 99 : row * 11 + column);
+    const QPoint centre = m_form->cellOf(number)->mapToGlobal(m_form->cellOf(number)->rect().center());
+    QCOMPARE(window->childAt(centre.x(), centre.y()), cell);
+}
+
+void TestAccessibility::tabOrderIsKOrder()
 {
     // Tab from the cell of 0 around the whole window.
     QStringList tabbing;
@@ -192,80 +285,57 @@ void TestAccessibility::readingOrderIsTabOrder()
         w = w->nextInFocusChain();
     } while (w != m_form->cellOf(0));
 
-    QStringList reading;
-    QAccessibleInterface* window = accessible(m_form.get());
-    for (int i = 0; i < window->childCount(); ++i) {
-        QAccessibleInterface* child = window->child(i);
-        QCOMPARE(window->indexOfChild(child), i);
-        if (child->state().focusable)
-            reading << child->object()->objectName();
-    }
-    QCOMPARE(reading, tabbing);
-
     QStringList expected; // ascending K, then the two buttons
     for (int k = 1; k <= 109; ++k)
         if (k % 10 != 0 || k == 60)
             expected << QStringLiteral("Edit%1").arg(k);
     expected << QStringLiteral("BitBtn1") << QStringLiteral("BitBtn2");
     QCOMPARE(tabbing, expected);
-
-    // Each label is read just before the cell it names.
-    for (int i = 0; i + 1 < window->childCount(); ++i) {
-        auto* label = qobject_cast<QLabel*>(window->child(i)->object());
-        if (label && label->buddy())
-            QCOMPARE(window->child(i + 1)->object(), label->buddy());
-    }
 }
 
 void TestAccessibility::cellSymbols_data()
 {
     QTest::addColumn<QList<int>>("codes"); // the 8-bit text given to the cell
     QTest::addColumn<QString>("value");    // what the cell then holds and shows
-    QTest::addColumn<QString>("name");     // what a reader going by the name (flat review) says
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("name");     // how a reader names the symbol, after the cell's number
 
     QTest::newRow("letter") << QList<int>{'A'} << "A"
-                            << "A" << QString();
+                            << "A";
     QTest::newRow("digit") << QList<int>{'7'} << "7"
-                           << "7" << QString();
+                           << "7";
     QTest::newRow("high half, s with caron")
-        << QList<int>{0x9A} << QStringLiteral("\u0161") << QStringLiteral("\u0161") << QString();
+        << QList<int>{0x9A} << QStringLiteral("\u0161") << QStringLiteral("\u0161");
     QTest::newRow("ampersand") << QList<int>{'&'} << "&"
-                               << "ampersand, kod 38" << QString();
+                               << "ampersand, kod 38";
     QTest::newRow("exclamation mark") << QList<int>{'!'} << "!"
-                                      << "uzvicnik, kod 33" << QString();
+                                      << "uzvicnik, kod 33";
     QTest::newRow("apostrophe") << QList<int>{'\''} << "'"
-                                << "apostrof, kod 39" << QString();
-    QTest::newRow("trade mark") << QList<int>{0x99} << QStringLiteral("\u2122") << "zastitni znak, kod 153"
-                                << QString();
-    QTest::newRow("ellipsis") << QList<int>{0x85} << QStringLiteral("\u2026") << "tri tacke, kod 133" << QString();
-    QTest::newRow("caron") << QList<int>{0xA1} << QStringLiteral("\u02C7") << "kvacica, kod 161" << QString();
+                                << "apostrof, kod 39";
+    QTest::newRow("trade mark") << QList<int>{0x99} << QStringLiteral("\u2122") << "zastitni znak, kod 153";
+    QTest::newRow("ellipsis") << QList<int>{0x85} << QStringLiteral("\u2026") << "tri tacke, kod 133";
+    QTest::newRow("caron") << QList<int>{0xA1} << QStringLiteral("\u02C7") << "kvacica, kod 161";
+    QTest::newRow("double acute") << QList<int>{0xBD} << QStringLiteral("\u02DD") << "dvostruki akut, kod 189";
+    QTest::newRow("ogonek") << QList<int>{0xB2} << QStringLiteral("\u02DB") << "ogonek, kod 178";
+    QTest::newRow("left double quote") << QList<int>{0x93} << QStringLiteral("\u201C") << "levi navodnik, kod 147";
+    QTest::newRow("left guillemet") << QList<int>{0xAB} << QStringLiteral("\u00AB")
+                                    << "levi dvostruki ugaoni navodnik, kod 171";
+    QTest::newRow("tilde") << QList<int>{'~'} << "~"
+                           << "tilda, kod 126";
+    QTest::newRow("section sign") << QList<int>{0xA7} << QStringLiteral("\u00A7") << "paragraf, kod 167";
     QTest::newRow("space") << QList<int>{0x20} << " "
-                           << "razmak, kod 32"
                            << "razmak, kod 32";
-    QTest::newRow("no-break space") << QList<int>{0xA0} << QStringLiteral("\u00A0") << "tvrdi razmak, kod 160"
-                                    << "tvrdi razmak, kod 160";
-    QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173"
-                                 << "meka crtica, kod 173";
-    QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7"
-                          << "kontrolni znak, kod 7";
-    QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1"
-                                << "kontrolni znak, kod 1";
-    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9"
-                         << "kontrolni znak, kod 9";
-    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10"
-                               << "kontrolni znak, kod 10";
-    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13"
-                                     << "kontrolni znak, kod 13";
-    QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27"
-                            << "kontrolni znak, kod 27";
-    QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127"
-                            << "kontrolni znak, kod 127";
-    QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129"
-                                    << "kontrolni znak, kod 129";
-    QTest::newRow("undefined 0x98") << QList<int>{0x98} << QStringLiteral("\u0098") << "kontrolni znak, kod 152"
-                                    << "kontrolni znak, kod 152";
-    QTest::newRow("code 0 leaves it empty") << QList<int>{0} << QString() << "prazno" << QString();
+    QTest::newRow("no-break space") << QList<int>{0xA0} << QStringLiteral("\u00A0") << "tvrdi razmak, kod 160";
+    QTest::newRow("soft hyphen") << QList<int>{0xAD} << QStringLiteral("\u00AD") << "meka crtica, kod 173";
+    QTest::newRow("bell") << QList<int>{7} << QStringLiteral("\u0007") << "kontrolni znak, kod 7";
+    QTest::newRow("first code") << QList<int>{1} << QStringLiteral("\u0001") << "kontrolni znak, kod 1";
+    QTest::newRow("tab") << QList<int>{9} << QStringLiteral("\t") << "kontrolni znak, kod 9";
+    QTest::newRow("line feed") << QList<int>{10} << QStringLiteral("\n") << "kontrolni znak, kod 10";
+    QTest::newRow("carriage return") << QList<int>{13} << QStringLiteral("\r") << "kontrolni znak, kod 13";
+    QTest::newRow("escape") << QList<int>{27} << QStringLiteral("\u001B") << "kontrolni znak, kod 27";
+    QTest::newRow("delete") << QList<int>{127} << QStringLiteral("\u007F") << "kontrolni znak, kod 127";
+    QTest::newRow("undefined 0x81") << QList<int>{0x81} << QStringLiteral("\u0081") << "kontrolni znak, kod 129";
+    QTest::newRow("undefined 0x98") << QList<int>{0x98} << QStringLiteral("\u0098") << "kontrolni znak, kod 152";
+    QTest::newRow("code 0 leaves it empty") << QList<int>{0} << QString() << "prazno";
 }
 
 void TestAccessibility::cellSymbols()
@@ -273,7 +343,6 @@ void TestAccessibility::cellSymbols()
     QFETCH(QList<int>, codes);
     QFETCH(QString, value);
     QFETCH(QString, name);
-    QFETCH(QString, description);
 
     for (int number : {27, 0, 99}) {
         QLineEdit* cell = m_form->cellOf(number);
@@ -282,15 +351,19 @@ void TestAccessibility::cellSymbols()
         m_form->SetCellText(number, bytes(codes));
 
         QCOMPARE(cell->text(), value); // what a sighted user sees is the symbol itself
-        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Name), QString::number(number) + ", " + name);
         QCOMPARE(iface->text(QAccessible::Value), value);
         QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
-        QCOMPARE(iface->text(QAccessible::Description), description);
+        // One run of attributes over the whole text: an empty run at the caret hid the symbol from Orca.
+        int start = -1, end = -1;
+        iface->textInterface()->attributes(int(value.size()), &start, &end);
+        QCOMPARE(QPoint(start, end), QPoint(0, int(value.size())));
+        QCOMPARE(iface->text(QAccessible::Description), QString());
 
         // The reveal empties the cell; nothing of the symbol stays behind.
         m_form->SetCellText(number, "");
         QCOMPARE(iface->text(QAccessible::Value), QString());
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("prazno"));
+        QCOMPARE(iface->text(QAccessible::Name), QString::number(number) + ", prazno");
         QCOMPARE(iface->text(QAccessible::Description), QString());
     }
 }
@@ -303,23 +376,68 @@ void TestAccessibility::typedTextIsDescribed()
     cell->setFocus();
     QTest::keyClicks(cell, QStringLiteral("a "));
     QCOMPARE(cell->text(), QStringLiteral("a "));
-    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("a; razmak, kod 32"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("45, a; razmak, kod 32"));
     QTest::keyClicks(cell, QStringLiteral("b!"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a; razmak, kod 32; b; uzvicnik, kod 33"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("45, a; razmak, kod 32; b; uzvicnik, kod 33"));
     QTest::keyClick(cell, Qt::Key_Backspace);
     QTest::keyClick(cell, Qt::Key_Backspace);
     QTest::keyClick(cell, Qt::Key_Backspace);
-    QCOMPARE(iface->text(QAccessible::Description), QString());
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("a"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("45, a"));
+}
+
+void TestAccessibility::writesReachingReaders_data()
+{
+    QTest::addColumn<QString>("target"); // which line edit is written
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("heard"); // whether its text events reach the bridge
+
+    // A written cell without the focus is quiet: readers ask it when they come to it.
+    QTest::newRow("unfocused cell") << "cell" << false << false;
+    // The focused cell is where a user types: a reader follows every change there.
+    QTest::newRow("focused cell") << "cell" << true << true;
+    // A line edit the window did not register as a cell is none, wherever it stands.
+    QTest::newRow("other line edit in the window") << "other" << false << true;
+}
+
+void TestAccessibility::writesReachingReaders()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, focused);
+    QFETCH(bool, heard);
+
+    QLineEdit* edit = m_form->cellOf(54);
+    if (target == "other") {
+        edit = new QLineEdit(m_form.get());
+        edit->show();
+    }
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    if (focused) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+    } else {
+        m_form->BitBtn1->setFocus();
+        QTRY_VERIFY(m_form->BitBtn1->hasFocus());
+    }
+    recorded.clear();
+    edit->setText(QStringLiteral("!"));
+    edit->setText(QString());
+
+    QStringList textEvents;
+    for (const RecordedEvent& e : std::as_const(recorded))
+        if (e.object == edit && (e.type == QAccessible::TextInserted || e.type == QAccessible::TextRemoved ||
+                                 e.type == QAccessible::TextUpdated || e.type == QAccessible::TextCaretMoved))
+            textEvents << QString::number(e.type, 16);
+    QCOMPARE(!textEvents.isEmpty(), heard);
+    if (!heard)
+        QCOMPARE(textEvents, QStringList());
 }
 
 void TestAccessibility::notices_data()
 {
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("description");
-    QTest::addColumn<QString>("textName"); // what readers speak for the text block
+    QTest::addColumn<QString>("spoken"); // what readers speak for the box: its text block's name
 
     auto codesOf = [](const char* text, QList<int> tail = {}) {
         QList<int> out;
@@ -329,47 +447,40 @@ void TestAccessibility::notices_data()
     };
     const QString prefix = QStringLiteral("Zamislili ste znak  ");
 
-    QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction) << QString()
+    QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction)
                                        << QString(FirstInstruction);
-    QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction) << QString()
+    QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction)
                                        << QString(ThirdInstruction);
-    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << QString() << prefix + 'K';
-    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << QString() << prefix + '5';
-    QTest::newRow("reveal of c with caron") << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D")
-                                            << QString() << prefix + QStringLiteral("\u010D");
-    // Only the symbol is named, never the two spaces before it.
-    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << "razmak, kod 32"
-                                       << prefix + " , razmak, kod 32";
+    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << prefix + 'K';
+    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << prefix + '5';
+    QTest::newRow("reveal of c with caron")
+        << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D") << prefix + QStringLiteral("\u010D");
+    // The symbol by name in place of the symbol, never the two spaces before it.
+    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << prefix + "razmak, kod 32";
     QTest::newRow("reveal of a control code")
-        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << "kontrolni znak, kod 31"
-        << prefix + QChar(0x1F) + ", kontrolni znak, kod 31";
+        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << prefix + "kontrolni znak, kod 31";
     QTest::newRow("reveal of a line feed") << codesOf(RevealPrefix, {10}) << prefix + '\n'
-                                           << "kontrolni znak, kod 10" << prefix + "\n, kontrolni znak, kod 10";
+                                           << prefix + "kontrolni znak, kod 10";
     // What readers leave unspoken at their default punctuation level.
     QTest::newRow("reveal of an exclamation mark")
-        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << "uzvicnik, kod 33" << prefix + "!, uzvicnik, kod 33";
-    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << "zarez, kod 44"
-                                       << prefix + ",, zarez, kod 44";
+        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << prefix + "uzvicnik, kod 33";
+    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << prefix + "zarez, kod 44";
     QTest::newRow("reveal of a question mark")
-        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << "upitnik, kod 63" << prefix + "?, upitnik, kod 63";
+        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << prefix + "upitnik, kod 63";
     QTest::newRow("reveal of an apostrophe")
-        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << "apostrof, kod 39" << prefix + "', apostrof, kod 39";
+        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << prefix + "apostrof, kod 39";
     QTest::newRow("reveal of an ellipsis")
-        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << "tri tacke, kod 133"
-        << prefix + QStringLiteral("\u2026, tri tacke, kod 133");
+        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << prefix + "tri tacke, kod 133";
     QTest::newRow("reveal of a quotation mark")
-        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << "navodnik, kod 34" << prefix + "\", navodnik, kod 34";
+        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << prefix + "navodnik, kod 34";
     QTest::newRow("reveal of the trade mark")
-        << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122") << "zastitni znak, kod 153"
-        << prefix + QStringLiteral("\u2122, zastitni znak, kod 153");
+        << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122") << prefix + "zastitni znak, kod 153";
     QTest::newRow("reveal of a double dagger")
-        << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021") << "dvostruki krstic, kod 135"
-        << prefix + QStringLiteral("\u2021, dvostruki krstic, kod 135");
-    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << "prazno" << prefix + ", prazno";
-    QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red" << QString()
+        << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021") << prefix + "dvostruki krstic, kod 135";
+    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << prefix + "prazno";
+    QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red"
                                << "Prvi red\r\nDrugi red";
     QTest::newRow("other text ending in spaces") << codesOf("Tekst  ") << "Tekst  "
-                                                 << "na kraju: razmak, kod 32; razmak, kod 32"
                                                  << "Tekst  , na kraju: razmak, kod 32; razmak, kod 32";
 }
 
@@ -377,8 +488,7 @@ void TestAccessibility::notices()
 {
     QFETCH(QList<int>, codes);
     QFETCH(QString, shown);
-    QFETCH(QString, description);
-    QFETCH(QString, textName);
+    QFETCH(QString, spoken);
 
     NoticeReading read;
     // A reader that finds the open box, reads it through its accessible
@@ -445,11 +555,13 @@ void TestAccessibility::notices()
     QVERIFY(read.modal);
     QCOMPARE(read.name, applicationTitle());
     QCOMPARE(read.value, shown);
-    QCOMPARE(read.description, description);
-    QCOMPARE(read.textRole, QAccessible::StaticText);
-    QCOMPARE(read.textName, textName);
+    // A text spoken in other words than its characters is the box's description too, and its
+    // block no loose label then: Orca 48 reads the one, Orca 43 the other, and neither twice.
+    const bool inOtherWords = spoken != shown;
+    QCOMPARE(read.description, inOtherWords ? spoken : QString());
+    QCOMPARE(read.textRole, inOtherWords ? QAccessible::Paragraph : QAccessible::StaticText);
+    QCOMPARE(read.textName, spoken);
     QCOMPARE(read.textContent, shown);
-    QCOMPARE(read.textDescription, description);
     QCOMPARE(read.characterChecks, QStringList());
     QCOMPARE(read.buttonName, QStringLiteral("OK"));
     QVERIFY(read.pressed);

@@ -231,7 +231,7 @@ class Program:
         if self._main_widget is None:
             def find():
                 for w in self._top_levels():
-                    if w.role not in ("dialog", "alert") and w.acc.childCount >= 200:
+                    if w.role not in ("dialog", "alert") and any(c.role == "table" for c in w.children()):
                         return w
                 return None
             self._main_widget = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
@@ -249,13 +249,20 @@ class Program:
                 return child
         raise AssertionError(f"no {role} at {origin} in the main window")
 
+    def table(self):
+        """The table of the cells: the one table among the main window's children."""
+        tables = [c for c in self.main_widget().children() if c.role == "table"]
+        if len(tables) != 1:
+            raise AssertionError(f"the main window holds {len(tables)} tables")
+        return tables[0]
+
     def cells(self):
         """All 100 cells, by number. Found by where they stand, which holds whatever they are named."""
         if self._cells is None:
             main = self.main_widget()
             mx, my, _, _ = main.extents()
             by_place = {}
-            for child in main.children():
+            for child in self.table().children():
                 if child.role == "text":
                     x, y, w, h = child.extents()
                     by_place[(x - mx, y - my)] = (child, (x - mx, y - my, w, h))
@@ -310,7 +317,7 @@ class Program:
 
     def focus_widget(self):
         """The main window's widget that holds the keyboard focus, or None."""
-        for child in self.main_widget().children():
+        for child in self.main_widget().children() + self.table().children():
             if child.focused:
                 return child
         return None

@@ -16,9 +16,12 @@ public:
 
     // Returns once fontconfig is loaded; call before anything asks the toolkit for a font.
     void wait();
+    // Whether loading started: false where the toolkit has no fontconfig to call.
+    bool started() const { return m_started; }
 
 private:
     std::thread m_thread;
+    bool m_started = false;
 };
 
 } // namespace korvalin

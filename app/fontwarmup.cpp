@@ -17,9 +17,9 @@ decltype(&FcInit) fontconfigInit()
 
 } // namespace
 
-// FcInit parses the configuration and maps the caches that the toolkit's font
-// database reads next (its own FcInit then finds them loaded). Most of it is
-// reading files, which overlaps the display connection and the plugins' loading.
+// FcInit reads and parses the configuration and maps the caches that the toolkit's
+// font database reads next (its own FcInit then finds them loaded); on this thread
+// that work overlaps the main thread's display connection and plugin loading.
 FontWarmUp::FontWarmUp()
 {
     if (const auto init = fontconfigInit()) {

@@ -70,6 +70,27 @@ bench_stats()
         printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
 }
 
+# bench_callgrind OUTDIR NAME NOTICE COMMAND...: runs COMMAND under callgrind on the
+# display until its notice (dialog: the first dialog-type window; first: its first
+# window) is viewable, dumps the count there, ends it with SIGTERM; prints
+# "to_notice in_all". The callgrind files stay in OUTDIR as NAME.out*.
+bench_callgrind()
+{
+    local out=$1 name=$2 notice=$3
+    shift 3
+    rm -f "$out/$name".*
+    if ! "$xlaunch" start --timeout 600 --notice "$notice" --on-notice 'vgdb --pid=%p dump >/dev/null 2>&1' -- \
+        valgrind --tool=callgrind --callgrind-out-file="$out/$name.out" "$@" >/dev/null 2>"$out/$name.log"; then
+        echo "bench: $name failed under callgrind:" >&2
+        tail -20 "$out/$name.log" >&2
+        exit 1
+    fi
+    local first total
+    first=$(awk '/^totals:/ { print $2 }' "$out/$name.out.1")
+    total=$(cat "$out/$name.out" "$out/$name.out.1" | awk '/^totals:/ { s += $2 } END { print s }')
+    echo "$first $total"
+}
+
 bench_ratio()
 {
     awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "nan"; else printf "%.2f\n", a / b }'

@@ -1,7 +1,6 @@
 // KORVALIN: start-up, the event loop and the end.
 #include "app/application.h"
 #include "app/displaycheck.h"
-#include "app/fontwarmup.h"
 #include "app/platformchoice.h"
 #include "app/processguards.h"
 #include "engine/clockrandom.h"
@@ -21,7 +20,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    korvalin::FontWarmUp fonts; // beside the connection to the window system
     korvalin::failStartCleanly();
     korvalin::Application app(argc, argv);
     korvalin::stopFailingStartCleanly();
@@ -32,7 +30,6 @@ int main(int argc, char** argv)
                      qPrintable(QGuiApplication::platformName()));
         return 1;
     }
-    fonts.wait(); // before the window's fonts
     korvalin::ClockRandom random;
     korvalin::Trick trick(random);
     {

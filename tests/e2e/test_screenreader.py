@@ -110,7 +110,7 @@ class Alert:
         for child in acc:
             if child is None:
                 continue
-            if child.getRoleName() == "push button":
+            if child.getRole() == pa.ROLE_PUSH_BUTTON:
                 self.buttons.append(child)
             else:
                 self.texts.append(read_text(child) or child.name)
@@ -161,26 +161,27 @@ class ScreenReader:
             return  # losing the focus is not announced
         try:
             source = event.source
-            role = source.getRoleName()
+            pa = self._pa
+            role = source.getRole()  # by enum: AT-SPI 2.56 (Debian 13) renamed some roles
             if event.type == "window:activate":
-                if role == "alert":
+                if role == pa.ROLE_ALERT:
                     alert = Alert(source)
                     self.alerts.append(alert)
                     line = f"{alert.title}, alert: {spoken(alert.text)}"
                     self.say(line + (f" ({alert.description})" if alert.description else ""))
-                elif role == "frame":
+                elif role == pa.ROLE_FRAME:
                     # A window's loose labels are read with it; labels that name a control are not.
-                    loose = [c.name for c in source if c is not None and c.getRoleName() == "label"
+                    loose = [c.name for c in source if c is not None and c.getRole() == pa.ROLE_LABEL
                              and not relation_targets(c, self._pa.RELATION_LABEL_FOR)]
                     self.say(f"{source.name}, frame: " + " / ".join(loose))
             else:
                 self.focus.append((role, self.label_of(source)))
-                if role == "text":
+                if role == pa.ROLE_TEXT:
                     text = read_text(source) or ""
                     line = f"{self.label_of(source)}, edit, {spoken(text) if text else 'prazno'}"
                     self.say(line + (f" ({source.description})" if source.description else ""))
                 else:
-                    self.say(f"{source.name}, {role}")
+                    self.say(f"{source.name}, {source.getRoleName()}")
         except Exception as e:  # the source may already be gone; a screen reader skips it too
             self.say(f"(unreadable {event.type}: {e})")
 
@@ -203,10 +204,12 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.addCleanup(self.reader.close)
 
     def frame(self, program):
+        pa = harness.pyatspi()
+
         def find():
             self.reader.pump()
             for child in program.application():
-                if child is not None and child.getRoleName() == "frame" and child.name.startswith(MAIN_CAPTION):
+                if child is not None and child.getRole() == pa.ROLE_FRAME and child.name.startswith(MAIN_CAPTION):
                     return child
             return None
         return wait_until(find, harness.STARTUP_TIMEOUT, "the main window's frame on the bus")
@@ -238,12 +241,13 @@ class ScreenReaderTest(harness.SessionTestCase):
         """The cells by the number a screen reader says for them: their label's."""
         pa = harness.pyatspi()
         cells = {relation_targets(c, pa.RELATION_LABELLED_BY)[0].name: c
-                 for c in frame if c is not None and c.getRoleName() == "text"}
+                 for c in frame if c is not None and c.getRole() == pa.ROLE_TEXT}
         self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
         return cells
 
     def button(self, frame, name):
-        found = [c for c in frame if c is not None and c.getRoleName() == "push button" and c.name == name]
+        pa = harness.pyatspi()
+        found = [c for c in frame if c is not None and c.getRole() == pa.ROLE_PUSH_BUTTON and c.name == name]
         self.assertEqual(len(found), 1, name)
         return found[0]
 
@@ -312,7 +316,7 @@ class ScreenReaderTest(harness.SessionTestCase):
             if not counting:
                 return
             try:
-                if event.source.getRoleName() != "text":
+                if event.source.getRole() != pa.ROLE_TEXT:
                     return
                 key = relation_targets(event.source, pa.RELATION_LABELLED_BY)[0].name
             except Exception:  # gone already: a hidden notice's objects
@@ -373,7 +377,7 @@ class ScreenReaderTest(harness.SessionTestCase):
         # Every number label names its cell and is not loose text; the two instruction lines are.
         loose = []
         for i, child in enumerate(children):
-            if child.getRoleName() != "label":
+            if child.getRole() != pa.ROLE_LABEL:
                 continue
             targets = relation_targets(child, pa.RELATION_LABEL_FOR)
             if not targets:
@@ -381,7 +385,7 @@ class ScreenReaderTest(harness.SessionTestCase):
                 continue
             self.assertEqual(len(targets), 1)
             cell = targets[0]
-            self.assertEqual(cell.getRoleName(), "text")
+            self.assertEqual(cell.getRole(), pa.ROLE_TEXT)
             check_cell_name(self, read_text(cell), cell.name, f"the cell labelled {child.name}")
             self.assertEqual([t.name for t in relation_targets(cell, pa.RELATION_LABELLED_BY)], [child.name])
             self.assertEqual(self.reader.label_of(children[i + 1]), child.name, "a label is read right before its cell")

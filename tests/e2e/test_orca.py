@@ -20,7 +20,7 @@ import harness  # noqa: E402
 import orcasession  # noqa: E402
 from harness import NOTICE_TEXTS, REVEAL_PREFIX  # noqa: E402
 
-GUESS = "CIK POGODI ?!?! push button"
+GUESS = "CIK POGODI ?!?!"
 TITLE = "KORVALIN ver 1.0 by TARLOX software - "
 # From the guess button, Shift+Tab goes back through the cells of 98, 87, 76, 65 to 54:
 # the cell of a multiple of 9 (60 - 0 - 6 = 54) that is nearest to it.
@@ -32,6 +32,18 @@ KEY_CELL, KEY_CELL_STEPS = 54, 5
 FIRST_WORD_BOUND = 3.0
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
+
+
+def role_word(role):
+    """The role's name that Orca says, as AT-SPI gives it: 2.56 (Debian 13) says "button" for "push button"."""
+    return harness.pyatspi().Atspi.role_get_name(role)
+
+
+def button(name):
+    """A condition on an utterance: the button of that name takes the focus."""
+    words = f"{name} {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+    # Orca 48 (Debian 13) ends the utterance with a full stop.
+    return lambda w: w.removesuffix(".") == words
 
 
 def code_of(ch):
@@ -72,7 +84,7 @@ class OrcaTrick(harness.SessionTestCase):
         """Hears a notice open with its title and full text, then its OK button."""
         self.hear(lambda w: w.startswith("alert " + TITLE), f"the alert of the notice {text!r}")
         self.hear(lambda w: w == text, f"the notice's text {text!r}")
-        self.hear(lambda w: w == "OK push button", f"the OK button of the notice {text!r}")
+        self.hear(button("OK"), f"the OK button of the notice {text!r}")
 
     def symbol_words(self, symbol):
         """How Orca must name a symbol: itself if it is a letter or digit, else its name and code."""
@@ -91,7 +103,7 @@ class OrcaTrick(harness.SessionTestCase):
         log_before_deal = len(orca.log_entries())
         pressed = time.time()
         self.session.key("Return")
-        guess = self.hear(lambda w: w == GUESS, "the guess button after the deal")
+        guess = self.hear(button(GUESS), "the guess button after the deal")
         delay = guess.when - pressed
         floods = sum(orca.count(mark, log_before_deal) for mark in FLOOD_MARKS)
         print(f"\nfrom the key that closed the third notice to {guess.text!r}: {delay:.3f} s; "
@@ -105,7 +117,8 @@ class OrcaTrick(harness.SessionTestCase):
         self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
         for _ in range(KEY_CELL_STEPS):
             self.session.key("shift+Tab")
-        self.hear(lambda w: w.startswith(f"{KEY_CELL} text"), f"the cell of {KEY_CELL}")
+        cell_words = f"{KEY_CELL} {role_word(harness.pyatspi().ROLE_TEXT)}"
+        self.hear(lambda w: w.startswith(cell_words), f"the cell of {KEY_CELL}")
         # Orca reads the selected symbol first, then the number, then the description if any.
         if symbol:
             cell = program.cell(KEY_CELL)
@@ -129,16 +142,16 @@ class OrcaTrick(harness.SessionTestCase):
         # Back to the guess button and press it: the reveal names the symbol.
         for _ in range(KEY_CELL_STEPS):
             self.session.key("Tab")
-        self.hear(lambda w: w == GUESS, "the guess button again")
+        self.hear(button(GUESS), "the guess button again")
         self.session.key("Return")
         self.hear(lambda w: w.startswith("alert " + TITLE), "the alert of the reveal")
         reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX), "the reveal's text")
         self.assertTrue(reveal.words().startswith(REVEAL_PREFIX + symbol), reveal.text)
         self.assertIn(self.symbol_words(symbol), reveal.words()[len(REVEAL_PREFIX):],
                       f"the reveal of {symbol!r} does not name it")
-        self.hear(lambda w: w == "OK push button", "the OK button of the reveal")
+        self.hear(button("OK"), "the OK button of the reveal")
         self.session.key("Return")
-        self.hear(lambda w: w == GUESS, "the guess button after the reveal")
+        self.hear(button(GUESS), "the guess button after the reveal")
 
         print("What Orca said through the trick:")
         for utterance in orca.spoken():

@@ -86,6 +86,18 @@ class Weston(harness.SessionTestCase):
         self.assertEqual(program.wait_exit(5.0), 0)
 
     def test_maximise_button_leaves_the_window_its_size(self):
+        self.check_maximise_leaves_the_window_its_size(
+            "a click on the maximise button", lambda: compositors.click_main_maximise_button(self.session))
+
+    def test_maximise_key_leaves_the_window_its_size(self):
+        # weston's own key maximises from the compositor's side, the window that has the keyboard:
+        # a click on the title bar gives it the main window.
+        def maximise():
+            compositors.click_main_title_bar(self.session, compositors.QT_TITLE_BAR_CAPTION_OFFSET)
+            self.session.key("super+shift+m")
+        self.check_maximise_leaves_the_window_its_size("weston's maximise key", maximise)
+
+    def check_maximise_leaves_the_window_its_size(self, how, maximise):
         session = self.session
         program = session.launch()
         timeout = harness.STARTUP_TIMEOUT
@@ -94,12 +106,12 @@ class Weston(harness.SessionTestCase):
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
         program.wait_dealt()
-        compositors.click_main_maximise_button(session)
+        maximise()
         harness.assert_stays(lambda: program.running() or f"the program ended with status {program.proc.returncode}: "
                              f"{program.output().strip().splitlines()[-2:]}",
-                             harness.QUIET_PERIOD, "after a click on the maximise button")
+                             harness.QUIET_PERIOD, f"after {how}")
         width = compositors.main_client_width(session.screenshot())
-        self.assertEqual(width, harness.CLIENT_SIZE[0], "the main window's width after a click on the maximise button")
+        self.assertEqual(width, harness.CLIENT_SIZE[0], f"the main window's width after {how}")
         compositors.click_main_close_button(session)
         self.assertEqual(program.wait_exit(5.0), 0)
 

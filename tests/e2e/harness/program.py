@@ -306,7 +306,7 @@ class Program:
         return self._buttons["again"]
 
     def label_at(self, origin):
-        return self._at("label", origin)
+        return self._at(pyatspi().ROLE_LABEL, origin)
 
     def focus_widget(self):
         """The main window's widget that holds the keyboard focus, or None."""

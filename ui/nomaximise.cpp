@@ -47,8 +47,14 @@ private:
             return;
         m_watched = handle;
         connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
-            if (state == Qt::WindowMaximized && withdrawWaylandMaximise(handle))
-                handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            if (state != Qt::WindowMaximized || !withdrawWaylandMaximise(handle))
+                return;
+            handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            // A maximise of the compositor's own (weston's key) comes as a configure
+            // that Qt 6.8 (Debian 13) obeys; weston 14 takes an unmaximise only once
+            // that frame is committed, so the request goes again after Qt has drawn it.
+            QMetaObject::invokeMethod(
+                handle, [handle] { withdrawWaylandMaximise(handle); }, Qt::QueuedConnection);
         });
     }
 

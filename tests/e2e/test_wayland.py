@@ -9,6 +9,8 @@ shows no client another client's windows.
 
 import os
 import signal
+import subprocess
+import unittest
 
 import compositors
 import harness
@@ -27,6 +29,12 @@ class WestonSession(compositors.WaylandSession):
         harness.wait_until(lambda: os.path.exists(path), harness.STARTUP_TIMEOUT, "weston's Wayland socket")
         # Without a window manager on Xvfb the keyboard follows the pointer: keep it on weston's window.
         self.move_pointer(640, 1000)
+
+
+def weston_version():
+    """weston's (major, minor): its --version says "weston 10.0.1"."""
+    words = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout.split()
+    return tuple(int(n) for n in words[1].split(".")[:2])
 
 
 class Weston(harness.SessionTestCase):
@@ -96,6 +104,12 @@ class Weston(harness.SessionTestCase):
             compositors.click_main_title_bar(self.session, compositors.QT_TITLE_BAR_CAPTION_OFFSET)
             self.session.key("super+shift+m")
         self.check_maximise_leaves_the_window_its_size("weston's maximise key", maximise)
+
+    # Debian 12's weston 10 ends a client that keeps its fixed size in a maximised configure,
+    # which Qt 6.4 does before the program hears of it: the known fault the README names.
+    if weston_version() < (14, 0):
+        test_maximise_key_leaves_the_window_its_size = unittest.expectedFailure(
+            test_maximise_key_leaves_the_window_its_size)
 
     def check_maximise_leaves_the_window_its_size(self, how, maximise):
         session = self.session

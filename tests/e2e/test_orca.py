@@ -42,8 +42,7 @@ def role_word(role):
 def button(name):
     """A condition on an utterance: the button of that name takes the focus."""
     words = f"{name} {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
-    # Orca 48 (Debian 13) ends the utterance with a full stop.
-    return lambda w: w.removesuffix(".") == words
+    return lambda w: w == words
 
 
 def code_of(ch):
@@ -117,15 +116,22 @@ class OrcaTrick(harness.SessionTestCase):
         self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
         for _ in range(KEY_CELL_STEPS):
             self.session.key("shift+Tab")
-        cell_words = f"{KEY_CELL} {role_word(harness.pyatspi().ROLE_TEXT)}"
-        self.hear(lambda w: w.startswith(cell_words), f"the cell of {KEY_CELL}")
-        # Orca reads the selected symbol first, then the number, then the description if any.
+        text_role = role_word(harness.pyatspi().ROLE_TEXT)
+        said = self.hear(lambda w: w.startswith(f"{KEY_CELL} ") and w.endswith(f" {text_role}"),
+                         f"the cell of {KEY_CELL}")
+        # Orca 43 reads the selected symbol apart, around "54 text"; Orca 48 (Debian 13)
+        # reads it inside: "54 ë text". Then the description, if any.
         if symbol:
             cell = program.cell(KEY_CELL)
             heard = {symbol, cell.acc.description, cell.name} - {""}
-            self.mark, _ = orca.wait_spoken(lambda w: w in heard, f"the symbol of the cell of {KEY_CELL} ({heard})",
-                                            max(0, self.mark - 4))
-            self.mark += 1
+            inside = said.words()[len(f"{KEY_CELL} "):-len(f" {text_role}")]
+            if inside:
+                self.assertIn(inside, heard, f"the symbol of the cell of {KEY_CELL}")
+            else:
+                self.mark, _ = orca.wait_spoken(lambda w: w in heard,
+                                                f"the symbol of the cell of {KEY_CELL} ({heard})",
+                                                max(0, self.mark - 4))
+                self.mark += 1
 
         # Flat review of its row (keypad 8): a cell with a word character is read by its
         # text, any other by its name, which must be its symbol and not its number again.

@@ -25,7 +25,8 @@ public:
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
         // weston's maximise key sizes an Xwayland window to the work area and
         // names no maximised state; a fixed-size window asks for its size back.
-        // (Qt's Wayland platform keeps a window within its size limits itself.)
+        // (Qt's Wayland platform keeps a window within its size limits itself,
+        // but for a maximised configure, which watchRequests() takes back.)
         if (event->type() == QEvent::Resize && event->spontaneous() && isX11() && isFixedSize() &&
             m_window->size() != m_window->minimumSize())
             m_window->resize(m_window->minimumSize());

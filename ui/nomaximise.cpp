@@ -25,7 +25,8 @@ public:
             m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
         // weston's maximise key sizes an Xwayland window to the work area and
         // names no maximised state; a fixed-size window asks for its size back.
-        // (Qt's Wayland platform keeps a window within its size limits itself.)
+        // (Qt's Wayland platform keeps a window within its size limits itself,
+        // but for a maximised configure, which watchRequests() takes back.)
         if (event->type() == QEvent::Resize && event->spontaneous() && isX11() && isFixedSize() &&
             m_window->size() != m_window->minimumSize())
             m_window->resize(m_window->minimumSize());
@@ -47,8 +48,14 @@ private:
             return;
         m_watched = handle;
         connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
-            if (state == Qt::WindowMaximized && withdrawWaylandMaximise(handle))
-                handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            if (state != Qt::WindowMaximized || !withdrawWaylandMaximise(handle))
+                return;
+            handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            // A maximise of the compositor's own (weston's key) comes as a configure
+            // that Qt 6.8 (Debian 13) obeys; weston 14 takes an unmaximise only once
+            // that frame is committed, so the request goes again after Qt has drawn it.
+            QMetaObject::invokeMethod(
+                handle, [handle] { withdrawWaylandMaximise(handle); }, Qt::QueuedConnection);
         });
     }
 

@@ -11,12 +11,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <stdexcept>
 
 using namespace korvalin;
 
 namespace {
+
+// What the window system says when the focus leaves for another application, or
+// comes back (QApplication::setActiveWindow is deprecated from Qt 6.5, Debian 13).
+void systemActivates(QWidget* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0) // renamed in Qt 6.7; Debian 13 has 6.8
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        handle, Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        handle, Qt::ActiveWindowFocusReason);
+#endif
+}
 
 korvalin::Application* app()
 {
@@ -95,16 +110,16 @@ void TestShell::activationComesOnceOnTheFirstFocus()
     QTRY_COMPARE(QApplication::focusWidget(), window.notice);
 
     // Another application takes the focus, then the user comes back.
-    QApplication::setActiveWindow(nullptr);
+    systemActivates(nullptr);
     QTRY_VERIFY(!QApplication::focusWidget());
-    QApplication::setActiveWindow(&window);
+    systemActivates(&window);
     QTRY_COMPARE(QApplication::focusWidget(), window.notice);
 
     // Minimise and restore.
     window.showMinimized();
-    QApplication::setActiveWindow(nullptr);
+    systemActivates(nullptr);
     window.showNormal();
-    QApplication::setActiveWindow(&window);
+    systemActivates(&window);
     QTRY_VERIFY(QApplication::focusWidget() != nullptr);
 
     // Let any activation that was wrongly queued arrive before counting.

@@ -233,6 +233,8 @@ QT_TITLE_BAR_CLOSE_OFFSET = (-13, -16)
 # the minimise button one more to the left.
 QT_TITLE_BAR_MAXIMISE_OFFSET = (-36, -16)
 QT_TITLE_BAR_MINIMISE_OFFSET = (-59, -16)
+# Well left of the buttons, on the caption: a click there only gives the window the keyboard.
+QT_TITLE_BAR_CAPTION_OFFSET = (-200, -16)
 # Qt's frame around a client area: left and right borders together, the right
 # border alone, the title bar's height.
 QT_TITLE_BAR_MARGINS = (6, 3, 30)

@@ -26,18 +26,29 @@ import harness  # noqa: E402
 import orcasession  # noqa: E402
 from harness import NOTICE_TEXTS, REVEAL_PREFIX  # noqa: E402
 
-GUESS = "CIK POGODI ?!?! push button"
+GUESS = "CIK POGODI ?!?!"
 TITLE = "KORVALIN ver 1.0 by TARLOX software - "
 # From the guess button, Shift+Tab goes back through the cells of 98, 87, 76, 65 to 54:
 # the cell of a multiple of 9 (60 - 0 - 6 = 54) that is nearest to it.
 KEY_CELL, KEY_CELL_STEPS = 54, 5
-AGAIN = "Ponovo??? push button"
+AGAIN = "Ponovo???"
 # What a user waits, in the median of several plays, for Orca to speak after a key: the first
 # trick after start included. Orca walks the window's children on activation and focus, and
 # the window lists five (the table holds the cells).
 CATCH_UP_BOUND = 0.5
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
+
+
+def role_word(role):
+    """The role's name that Orca says, as AT-SPI gives it: 2.56 (Debian 13) says "button" for "push button"."""
+    return harness.pyatspi().Atspi.role_get_name(role)
+
+
+def button(name):
+    """A condition on an utterance: the button of that name takes the focus."""
+    words = f"{name} {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+    return lambda w: w == words
 
 
 def code_of(ch):
@@ -78,7 +89,7 @@ class OrcaTrick(harness.SessionTestCase):
         """Hears a notice open with its title and full text, then its OK button."""
         self.hear(lambda w: w.startswith("alert " + TITLE), f"the alert of the notice {text!r}")
         self.hear(lambda w: w == text, f"the notice's text {text!r}")
-        self.hear(lambda w: w == "OK push button", f"the OK button of the notice {text!r}")
+        self.hear(button("OK"), f"the OK button of the notice {text!r}")
 
     def symbol_words(self, symbol):
         """A pattern of how the program names a symbol: itself if it is a letter or digit, else a
@@ -100,7 +111,7 @@ class OrcaTrick(harness.SessionTestCase):
         log_before_deal = len(self.orca.log_entries())
         pressed = time.time()
         self.session.key("Return")
-        guess = self.hear(lambda w: w == GUESS, "the guess button after the deal")
+        guess = self.hear(button(GUESS), "the guess button after the deal")
         floods = sum(self.orca.count(mark, log_before_deal) for mark in FLOOD_MARKS)
         self.assertEqual(floods, 0, "the deal flooded Orca with events")
         return guess.when - pressed
@@ -118,7 +129,7 @@ class OrcaTrick(harness.SessionTestCase):
         self.hear(lambda w: w.startswith("alert " + TITLE), "the alert of the reveal")
         start = self.mark
         reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX.rstrip()), "the reveal's text")
-        self.hear(lambda w: w == "OK push button", "the OK button of the reveal")
+        self.hear(button("OK"), "the OK button of the reveal")
         said = [u.words() for u in self.orca.spoken()[start:self.mark - 1]]
         words = reveal.words()[len(REVEAL_PREFIX.rstrip()):].strip()
         self.assertRegex(words, "^" + self.symbol_words(symbol) + "$", f"the reveal of {symbol!r}: {reveal.text}")
@@ -126,7 +137,7 @@ class OrcaTrick(harness.SessionTestCase):
         self.assertEqual(said, [reveal.words()], "the reveal is not spoken once")
         pressed = time.time()
         self.session.key("Return")
-        guess = self.hear(lambda w: w == GUESS, "the guess button after the reveal")
+        guess = self.hear(button(GUESS), "the guess button after the reveal")
         return guess.when - pressed
 
     def visit_cells(self, texts, numbers, key):
@@ -148,7 +159,7 @@ class OrcaTrick(harness.SessionTestCase):
         for play in range(plays):
             if play:
                 self.session.key("Tab")
-                self.hear(lambda w: w == AGAIN, "the again button")
+                self.hear(button(AGAIN), "the again button")
                 self.session.key("Return")
             deals.append(self.deal())
             reviews.append(self.flat_review_line()[0])
@@ -163,12 +174,12 @@ class OrcaTrick(harness.SessionTestCase):
                 # A second pass over the same cells says their symbols again.
                 self.visit_cells(texts, path[-2::-1], "Tab")
                 self.session.key("Tab")
-                self.hear(lambda w: w == GUESS, "the guess button again")
+                self.hear(button(GUESS), "the guess button again")
                 self.assertEqual(self.visit_cells(texts, path, "shift+Tab"), heard,
                                  "a second visit said the cells differently")
             for _ in path:
                 self.session.key("Tab")
-            self.hear(lambda w: w == GUESS, "the guess button again")
+            self.hear(button(GUESS), "the guess button again")
             reveals.append(self.reveal(symbol, heard[KEY_CELL]))
 
         print("\nseconds to the guess button after the deal, after the reveal, to flat review's first line:")
@@ -191,7 +202,7 @@ class OrcaTrick(harness.SessionTestCase):
         self.session.key("KP_Enter")
         time.sleep(0.2)
         self.session.key("KP_Enter")
-        self.hear(lambda w: w == GUESS, "where-am-I on the guess button")
+        self.hear(button(GUESS), "where-am-I on the guess button")
         time.sleep(1.0)
         self.assertIsNone(program.dialog_widget(), "a key for Orca opened a notice")
         self.assertEqual(program.cell_texts(), texts, "a key for Orca changed the table")

@@ -106,7 +106,7 @@ class Alert:
         for child in acc:
             if child is None:
                 continue
-            if child.getRoleName() == "push button":
+            if child.getRole() == pa.ROLE_PUSH_BUTTON:
                 self.buttons.append(child)
             else:
                 self.texts.append(read_text(child) or child.name)
@@ -157,24 +157,25 @@ class ScreenReader:
             return  # losing the focus is not announced
         try:
             source = event.source
-            role = source.getRoleName()
+            pa = self._pa
+            role = source.getRole()  # by enum: AT-SPI 2.56 (Debian 13) renamed some roles
             if event.type == "window:activate":
-                if role == "alert":
+                if role == pa.ROLE_ALERT:
                     alert = Alert(source)
                     self.alerts.append(alert)
                     line = f"{alert.title}, alert: {spoken(alert.text)}"
                     self.say(line + (f" ({alert.description})" if alert.description else ""))
-                elif role == "frame":
+                elif role == pa.ROLE_FRAME:
                     # A window's loose labels are read with it; labels that name a control are not.
-                    loose = [c.name for c in source if c is not None and c.getRoleName() == "label"
+                    loose = [c.name for c in source if c is not None and c.getRole() == pa.ROLE_LABEL
                              and not relation_targets(c, self._pa.RELATION_LABEL_FOR)]
                     self.say(f"{source.name}, frame: " + " / ".join(loose))
             else:
                 self.focus.append((role, self.label_of(source)))
-                if role == "text":
+                if role == pa.ROLE_TEXT:
                     self.say(f"{source.name}, edit")
                 else:
-                    self.say(f"{source.name}, {role}")
+                    self.say(f"{source.name}, {source.getRoleName()}")
         except Exception as e:  # the source may already be gone; a screen reader skips it too
             self.say(f"(unreadable {event.type}: {e})")
 
@@ -197,10 +198,12 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.addCleanup(self.reader.close)
 
     def frame(self, program):
+        pa = harness.pyatspi()
+
         def find():
             self.reader.pump()
             for child in program.application():
-                if child is not None and child.getRoleName() == "frame" and child.name.startswith(MAIN_CAPTION):
+                if child is not None and child.getRole() == pa.ROLE_FRAME and child.name.startswith(MAIN_CAPTION):
                     return child
             return None
         return wait_until(find, harness.STARTUP_TIMEOUT, "the main window's frame on the bus")
@@ -229,18 +232,19 @@ class ScreenReaderTest(harness.SessionTestCase):
             self.close_alert(alert)
 
     def table(self, frame):
-        tables = [c for c in frame if c is not None and c.getRoleName() == "table"]
+        tables = [c for c in frame if c is not None and c.getRole() == harness.pyatspi().ROLE_TABLE]
         self.assertEqual(len(tables), 1, "the main window holds one table")
         return tables[0]
 
     def cells(self, frame):
         """The cells of the table by the number a screen reader says for them: their name's first word."""
-        cells = {c.name.split(",")[0]: c for c in self.table(frame) if c is not None and c.getRoleName() == "text"}
+        cells = {c.name.split(",")[0]: c for c in self.table(frame) if c is not None and c.getRole() == harness.pyatspi().ROLE_TEXT}
         self.assertEqual(sorted(cells), sorted(str(n) for n in range(100)))
         return cells
 
     def button(self, frame, name):
-        found = [c for c in frame if c is not None and c.getRoleName() == "push button" and c.name == name]
+        pa = harness.pyatspi()
+        found = [c for c in frame if c is not None and c.getRole() == pa.ROLE_PUSH_BUTTON and c.name == name]
         self.assertEqual(len(found), 1, name)
         return found[0]
 
@@ -310,7 +314,7 @@ class ScreenReaderTest(harness.SessionTestCase):
             if not counting:
                 return
             try:
-                if event.source.getRoleName() != "text":
+                if event.source.getRole() != pa.ROLE_TEXT:
                     return
                 key = event.source.name.split(",")[0]
             except Exception:  # gone already: a hidden notice's objects
@@ -362,9 +366,9 @@ class ScreenReaderTest(harness.SessionTestCase):
         pa = harness.pyatspi()
         # The window reads as its two instruction lines, one table of the cells and the two buttons.
         children = [c for c in frame if c is not None]
-        self.assertEqual([(c.getRoleName(), c.name) for c in children],
-                         [("label", INSTRUCTION_LINES[0]), ("label", INSTRUCTION_LINES[1]), ("table", ""),
-                          ("push button", GUESS), ("push button", AGAIN)])
+        self.assertEqual([(c.getRole(), c.name) for c in children],
+                         [(pa.ROLE_LABEL, INSTRUCTION_LINES[0]), (pa.ROLE_LABEL, INSTRUCTION_LINES[1]),
+                          (pa.ROLE_TABLE, ""), (pa.ROLE_PUSH_BUTTON, GUESS), (pa.ROLE_PUSH_BUTTON, AGAIN)])
         for line in children[:2]:
             self.assertEqual(relation_targets(line, pa.RELATION_LABEL_FOR), [], "an instruction line is loose text")
 
@@ -387,7 +391,7 @@ class ScreenReaderTest(harness.SessionTestCase):
         self.assertEqual(len(cells), 100)
         for i, cell in enumerate(cells):
             number = expected[(i // 11, i % 11)] if i < 99 else "99"
-            self.assertEqual(cell.getRoleName(), "text")
+            self.assertEqual(cell.getRole(), pa.ROLE_TEXT)
             self.assertTrue(cell.getState().contains(pa.STATE_FOCUSABLE))
             self.assertEqual(cell.parent, table)
             self.assertEqual(relation_targets(cell, pa.RELATION_LABELLED_BY), [], f"the cell of {number}")

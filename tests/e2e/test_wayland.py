@@ -9,6 +9,8 @@ shows no client another client's windows.
 
 import os
 import signal
+import subprocess
+import unittest
 
 import compositors
 import harness
@@ -27,6 +29,12 @@ class WestonSession(compositors.WaylandSession):
         harness.wait_until(lambda: os.path.exists(path), harness.STARTUP_TIMEOUT, "weston's Wayland socket")
         # Without a window manager on Xvfb the keyboard follows the pointer: keep it on weston's window.
         self.move_pointer(640, 1000)
+
+
+def weston_version():
+    """weston's (major, minor): its --version says "weston 10.0.1"."""
+    words = subprocess.run(["weston", "--version"], capture_output=True, text=True).stdout.split()
+    return tuple(int(n) for n in words[1].split(".")[:2])
 
 
 class Weston(harness.SessionTestCase):
@@ -86,6 +94,24 @@ class Weston(harness.SessionTestCase):
         self.assertEqual(program.wait_exit(5.0), 0)
 
     def test_maximise_button_leaves_the_window_its_size(self):
+        self.check_maximise_leaves_the_window_its_size(
+            "a click on the maximise button", lambda: compositors.click_main_maximise_button(self.session))
+
+    def test_maximise_key_leaves_the_window_its_size(self):
+        # weston's own key maximises from the compositor's side, the window that has the keyboard:
+        # a click on the title bar gives it the main window.
+        def maximise():
+            compositors.click_main_title_bar(self.session, compositors.QT_TITLE_BAR_CAPTION_OFFSET)
+            self.session.key("super+shift+m")
+        self.check_maximise_leaves_the_window_its_size("weston's maximise key", maximise)
+
+    # Debian 12's weston 10 ends a client that keeps its fixed size in a maximised configure,
+    # which Qt 6.4 does before the program hears of it: the known fault the README names.
+    if weston_version() < (14, 0):
+        test_maximise_key_leaves_the_window_its_size = unittest.expectedFailure(
+            test_maximise_key_leaves_the_window_its_size)
+
+    def check_maximise_leaves_the_window_its_size(self, how, maximise):
         session = self.session
         program = session.launch()
         timeout = harness.STARTUP_TIMEOUT
@@ -94,12 +120,12 @@ class Weston(harness.SessionTestCase):
             session.key("Return")
             timeout = harness.ACTION_TIMEOUT
         program.wait_dealt()
-        compositors.click_main_maximise_button(session)
+        maximise()
         harness.assert_stays(lambda: program.running() or f"the program ended with status {program.proc.returncode}: "
                              f"{program.output().strip().splitlines()[-2:]}",
-                             harness.QUIET_PERIOD, "after a click on the maximise button")
+                             harness.QUIET_PERIOD, f"after {how}")
         width = compositors.main_client_width(session.screenshot())
-        self.assertEqual(width, harness.CLIENT_SIZE[0], "the main window's width after a click on the maximise button")
+        self.assertEqual(width, harness.CLIENT_SIZE[0], f"the main window's width after {how}")
         compositors.click_main_close_button(session)
         self.assertEqual(program.wait_exit(5.0), 0)
 

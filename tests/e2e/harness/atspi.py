@@ -36,13 +36,14 @@ class Widget:
 
     def __repr__(self):
         try:
-            return f"<{self.role} {self.name!r} at {self.extents()}>"
+            return f"<{self.acc.getRoleName()} {self.name!r} at {self.extents()}>"
         except Exception:
             return "<gone>"
 
     @property
     def role(self):
-        return self.acc.getRoleName()
+        # The enum, not the name: AT-SPI 2.56 (Debian 13) names a push button "button".
+        return self.acc.getRole()
 
     @property
     def name(self):

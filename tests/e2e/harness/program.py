@@ -29,7 +29,7 @@ class Notice:
     @property
     def text(self):
         for child in self.dialog.children():
-            if child.role != "push button":
+            if child.role != pyatspi().ROLE_PUSH_BUTTON:
                 value = child.text or child.name
                 if value:
                     return value
@@ -37,7 +37,7 @@ class Notice:
 
     def ok_button(self):
         for child in self.dialog.children():
-            if child.role == "push button":
+            if child.role == pyatspi().ROLE_PUSH_BUTTON:
                 return child
         raise AssertionError("the notice has no button")
 
@@ -223,7 +223,7 @@ class Program:
         return out
 
     def dialog_widget(self):
-        shown = [w for w in self._top_levels() if w.role in ("dialog", "alert") and w.showing]
+        shown = [w for w in self._top_levels() if w.role in (pyatspi().ROLE_DIALOG, pyatspi().ROLE_ALERT) and w.showing]
         return shown[0] if len(shown) == 1 else None
 
     def main_widget(self):
@@ -231,7 +231,8 @@ class Program:
         if self._main_widget is None:
             def find():
                 for w in self._top_levels():
-                    if w.role not in ("dialog", "alert") and any(c.role == "table" for c in w.children()):
+                    if w.role not in (pyatspi().ROLE_DIALOG, pyatspi().ROLE_ALERT) and any(
+                            c.role == pyatspi().ROLE_TABLE for c in w.children()):
                         return w
                 return None
             self._main_widget = wait_until(find, STARTUP_TIMEOUT, "the main window on the accessibility bus")
@@ -251,7 +252,7 @@ class Program:
 
     def table(self):
         """The table of the cells: the one table among the main window's children."""
-        tables = [c for c in self.main_widget().children() if c.role == "table"]
+        tables = [c for c in self.main_widget().children() if c.role == pyatspi().ROLE_TABLE]
         if len(tables) != 1:
             raise AssertionError(f"the main window holds {len(tables)} tables")
         return tables[0]
@@ -263,7 +264,7 @@ class Program:
             mx, my, _, _ = main.extents()
             by_place = {}
             for child in self.table().children():
-                if child.role == "text":
+                if child.role == pyatspi().ROLE_TEXT:
                     x, y, w, h = child.extents()
                     by_place[(x - mx, y - my)] = (child, (x - mx, y - my, w, h))
             cells, offsets = {}, {}
@@ -303,17 +304,17 @@ class Program:
     def guess_button(self):
         """The guess button ("CIK POGODI ?!?!"), found by where it stands."""
         if "guess" not in self._buttons:
-            self._buttons["guess"] = self._at("push button", GUESS_BUTTON_RECT[:2])
+            self._buttons["guess"] = self._at(pyatspi().ROLE_PUSH_BUTTON, GUESS_BUTTON_RECT[:2])
         return self._buttons["guess"]
 
     def again_button(self):
         """The again button ("Ponovo???"), found by where it stands."""
         if "again" not in self._buttons:
-            self._buttons["again"] = self._at("push button", AGAIN_BUTTON_RECT[:2])
+            self._buttons["again"] = self._at(pyatspi().ROLE_PUSH_BUTTON, AGAIN_BUTTON_RECT[:2])
         return self._buttons["again"]
 
     def label_at(self, origin):
-        return self._at("label", origin)
+        return self._at(pyatspi().ROLE_LABEL, origin)
 
     def focus_widget(self):
         """The main window's widget that holds the keyboard focus, or None."""

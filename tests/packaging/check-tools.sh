@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Checks the tools list that a configure wrote (BUILD_DIR/tools.txt, from
+# tests/tools.cmake) against this machine and script/bootstrap: every program
+# and file is installed, the package dpkg -S names for it is the one the list
+# names, and a bootstrap profile installs that package. Each fault is named.
+#   check-tools.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+list=$1/tools.txt
+[ -s "$list" ] || { echo "FAIL: $list is missing or empty: configure first"; exit 1; }
+profiles=$(script/bootstrap --list)
+status=0
+problem() { echo "FAIL: $*"; status=1; }
+
+# The packages that dpkg says installed a path: the path as given, then as its
+# links resolve (alternatives such as import), each also without /usr (a
+# package of before the merged /usr may name /bin/...).
+owners() {
+    local path
+    for path in "$1" "$(readlink -f "$1")"; do
+        for path in "$path" "${path#/usr}"; do
+            dpkg-query -S "$path" 2>/dev/null | sed -n "s|: $path\$||p" | tr ',' '\n' | sed 's/^ *//; s/:.*//' |
+                grep . && return 0
+        done
+    done
+    return 0
+}
+
+rows=0
+while IFS=$'\t' read -r name path package parts; do
+    rows=$((rows + 1))
+    if [ -z "$path" ]; then
+        problem "$name (package $package, for $parts) is not installed"
+        continue
+    fi
+    found=$(owners "$path" | sort -u)
+    if [ -z "$found" ] && [ "${name#/}" = "$name" ]; then
+        # A copy of one's own earlier on PATH (/usr/local/bin): the package's is what a fresh machine runs.
+        for dir in /usr/bin /usr/sbin /usr/libexec; do
+            [ -e "$dir/$name" ] && found=$(owners "$dir/$name" | sort -u) && [ -n "$found" ] && break
+        done
+    fi
+    if [ -z "$found" ]; then
+        problem "$name ($path) belongs to no Debian package"
+        continue
+    fi
+    grep -qxF "$package" <<<"$found" ||
+        problem "the tools list names package $package for $name, but dpkg -S says $(tr '\n' ' ' <<<"$found")"
+    in_profile=""
+    while IFS= read -r owner; do
+        grep -qxF "$owner" <<<"$profiles" && in_profile=$owner
+    done <<<"$found"
+    [ -n "$in_profile" ] ||
+        problem "$name ($path, for $parts) comes from $(tr '\n' ' ' <<<"$found")which no profile of script/bootstrap installs"
+done <"$list"
+[ "$status" -eq 0 ] && echo "tools: the $rows programs and files of the tools list come from packages bootstrap installs"
+exit "$status"

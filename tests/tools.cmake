@@ -57,6 +57,7 @@ korvalin_tool(unshare                                               util-linux  
 korvalin_tool(orca                                                  orca                         e2e_orca)
 korvalin_tool(speech-dispatcher                                     speech-dispatcher            e2e_orca)
 korvalin_tool(/usr/lib/speech-dispatcher-modules/sd_espeak-ng       speech-dispatcher-espeak-ng  e2e_orca)
+korvalin_tool(/etc/speech-dispatcher/modules/espeak-ng.conf         speech-dispatcher            e2e_orca)
 korvalin_tool(espeak-ng                                             espeak-ng                    e2e_orca)
 # memory, packaging and hardening checks
 korvalin_tool(valgrind                                              valgrind                     scriptedsession_memcheck bench)

@@ -52,7 +52,7 @@ korvalin_tool(Xwayland                                              xwayland    
 korvalin_tool(sway                                                  sway                         e2e_desktop_sway_wayland)
 korvalin_tool(swaymsg                                               sway                         e2e_desktop_sway_wayland)
 korvalin_tool(wtype                                                 wtype                        e2e_desktop_sway_wayland)
-korvalin_tool(unshare                                               util-linux                   e2e_desktop_sway_wayland)
+korvalin_tool(setpriv                                               util-linux                   e2e_desktop_sway_wayland)
 # the screen reader and its speech
 korvalin_tool(orca                                                  orca                         e2e_orca)
 korvalin_tool(speech-dispatcher                                     speech-dispatcher            e2e_orca)

@@ -5,33 +5,41 @@ Qt's Wayland platform with no X server to fall back to, read as a
 WaylandProgram over the accessibility bus.
 
 SwaySession runs sway 1.7 headless (wlroots' headless back end, no input
-devices). sway will not run as root, so it runs in a user namespace of its
-own in which it is an ordinary user (SWAY_UID): no account is made and no
-system file touched, and outside the namespace it is still the harness's own
-user, who owns its sockets. The program, the readers and the input stay the
-harness's own processes: they reach sway's sockets by path. Keys come from wtype, which speaks the
-virtual-keyboard protocol; one wtype stays connected for the whole session, so
-that the seat has a keyboard from before the program starts (a client that
-saw a seat without one has no keyboard to be sent keys on). Windows are read
+devices). sway will not run as root, so it runs under a user id that no
+account has (free_uid): no account is made and no system file touched (a user
+namespace would do, but the kernel refuses one to a process in a chroot), in
+a temporary runtime directory that id owns. The program, the readers and the
+input stay the harness's own (root) processes: they reach sway's sockets by
+path. Keys come from wtype, which speaks the virtual-keyboard protocol; one
+wtype stays connected for the whole session, so that the seat has a keyboard
+from before the program starts (a client that saw a seat without one has no
+keyboard to be sent keys on). Windows are read
 from sway's tree over its IPC socket (swaymsg), widgets over the
 accessibility bus.
 """
 
 import glob
+import grp
 import json
 import os
+import pwd
 import shutil
+import tempfile
 import time
 
 import harness
 
-# Who sway is inside its user namespace: anyone but root, which it refuses to run as.
-SWAY_UID = 1000
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution {width}x{height}
 # The program must find no X server to fall back to.
 xwayland disable
 """
+
+
+def free_uid():
+    """A user and group id that no account or group of this machine has (Debian's on-demand range)."""
+    taken = {p.pw_uid for p in pwd.getpwall()} | {g.gr_gid for g in grp.getgrall()}
+    return next(i for i in range(61000, 65000) if i not in taken)
 
 
 class WaylandSession(harness.Session):
@@ -94,23 +102,29 @@ class WaylandProgram(harness.Program):
 
 
 class SwaySession(WaylandSession):
-    """sway, headless, as an ordinary user of a user namespace; the Xvfb below it only gives failed tests a screen to save."""
+    """sway, headless, under a user id of no account; the Xvfb below it only gives failed tests a screen to save."""
+
+    def __init__(self):
+        super().__init__(window_manager=None)
+        self.sway_runtime = None
 
     def start(self):
         super().start()
-        for tool in ("sway", "swaymsg", "wtype", "unshare"):
+        for tool in ("sway", "swaymsg", "wtype", "setpriv"):
             if not shutil.which(tool):
                 raise RuntimeError(f"{tool} is not installed: run script/bootstrap")
-        # In the session's folder, which goes with it: sway is the harness's user outside its namespace.
-        self.sway_runtime = os.path.join(self.tmp, "sway")
-        os.mkdir(self.sway_runtime, 0o700)
+        uid = free_uid()
+        # Outside the run's own runtime directory, which only root may enter.
+        self.sway_runtime = tempfile.mkdtemp(prefix="korvalin-sway-")
+        os.chown(self.sway_runtime, uid, uid)
         config = os.path.join(self.sway_runtime, "config")
         with open(config, "w") as f:
             f.write(SWAY_CONFIG.format(width=self.screen[0], height=self.screen[1]))
+        os.chmod(config, 0o644)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.sway_runtime,
                "XDG_RUNTIME_DIR": self.sway_runtime, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", "LANG": "C.UTF-8"}
-        self.spawn("sway", ["unshare", "--user", f"--map-user={SWAY_UID}", f"--map-group={SWAY_UID}",
+        self.spawn("sway", ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups",
                             "sway", "--config", config], env)
 
         def sockets():
@@ -122,6 +136,12 @@ class SwaySession(WaylandSession):
                                                                  "sway's Wayland and IPC sockets")
         harness.wait_until(lambda: self.outputs(), harness.STARTUP_TIMEOUT, "sway's headless output")
         self.spawn("keyboard", ["wtype", "-s", "3600000", "-k", "Shift_L"], self.wayland_env())
+
+    def stop(self):
+        super().stop()
+        if self.sway_runtime:
+            shutil.rmtree(self.sway_runtime, ignore_errors=True)
+            self.sway_runtime = None
 
     # -- sway's IPC
 

@@ -3,7 +3,8 @@
 # file's full path, the Debian package `dpkg -S` names for it, and what needs
 # it: a test's CTest name, or a group of them (display: whatever starts a
 # private X session, the demo too; e2e: every test of tests/e2e/). script/test
-# checks that script/bootstrap installs each row's package.
+# checks that script/bootstrap installs each row's package, and the demo
+# profile each package of a display row.
 set(arch ${CMAKE_LIBRARY_ARCHITECTURE})
 set(pylib /usr/lib/python3/dist-packages)
 
@@ -26,8 +27,8 @@ korvalin_tool(dbus-daemon                                           dbus-daemon 
 korvalin_tool(dbus-send                                             dbus-bin                     display)
 korvalin_tool(/usr/libexec/at-spi-bus-launcher                      at-spi2-core                 display)
 korvalin_tool(/usr/libexec/at-spi2-registryd                        at-spi2-core                 display)
-korvalin_tool(xwininfo                                              x11-utils                    e2e)
-korvalin_tool(wmctrl                                                wmctrl                       e2e)
+korvalin_tool(xwininfo                                              x11-utils                    display)
+korvalin_tool(wmctrl                                                wmctrl                       display)
 korvalin_tool(xmessage                                              x11-utils                    e2e)
 korvalin_tool(xauth                                                 xauth                        e2e_edges)
 korvalin_tool(mcookie                                               util-linux                   e2e_edges)

@@ -2,13 +2,15 @@
 # Checks the tools list that a configure wrote (BUILD_DIR/tools.txt, from
 # tests/tools.cmake) against this machine and script/bootstrap: every program
 # and file is installed, the package dpkg -S names for it is the one the list
-# names, and a bootstrap profile installs that package. Each fault is named.
+# names, and a bootstrap profile installs that package: the demo profile, for
+# what a private X session needs (the rows for display). Each fault is named.
 #   check-tools.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 list=$1/tools.txt
 [ -s "$list" ] || { echo "FAIL: $list is missing or empty: configure first"; exit 1; }
 profiles=$(script/bootstrap --list)
+demo=$(script/bootstrap --list demo)
 status=0
 problem() { echo "FAIL: $*"; status=1; }
 
@@ -52,6 +54,9 @@ while IFS=$'\t' read -r name path package parts; do
     done <<<"$found"
     [ -n "$in_profile" ] ||
         problem "$name ($path, for $parts) comes from $(tr '\n' ' ' <<<"$found")which no profile of script/bootstrap installs"
+    if [[ ",$parts," == *,display,* ]] && [ -n "$in_profile" ] && ! grep -qxF "$in_profile" <<<"$demo"; then
+        problem "$name ($path) is needed by script/demo, but $in_profile is not in the demo profile of script/bootstrap"
+    fi
 done <"$list"
 [ "$status" -eq 0 ] && echo "tools: the $rows programs and files of the tools list come from packages bootstrap installs"
 exit "$status"

@@ -1,10 +1,11 @@
 # Every program and file outside the build that the tests, the demo and the
 # benchmarks run or read, one row each: the program (looked for on PATH) or the
-# file's full path, the Debian package `dpkg -S` names for it, and what needs
-# it: a test's CTest name, or a group of them (display: whatever starts a
-# private X session, the demo too; e2e: every test of tests/e2e/). script/test
-# checks that script/bootstrap installs each row's package, and the demo
-# profile each package of a display row.
+# file's full path; the Debian package `dpkg -S` names for it, or one that
+# depends on that one where the owner's name changes between releases; and
+# what needs it: a test's CTest name, or a group of them (display: whatever
+# starts a private X session, the demo too; e2e: every test of tests/e2e/).
+# script/test checks that script/bootstrap installs each row's package, and its
+# demo profile each package of a display row.
 set(arch ${CMAKE_LIBRARY_ARCHITECTURE})
 set(pylib /usr/lib/python3/dist-packages)
 
@@ -20,8 +21,8 @@ korvalin_tool(Xvfb                                                  xvfb        
 korvalin_tool(openbox                                               openbox                      display)
 korvalin_tool(xprop                                                 x11-utils                    display)
 korvalin_tool(xdotool                                               xdotool                      display)
-korvalin_tool(import                                                imagemagick-6.q16            display)
-korvalin_tool(convert                                               imagemagick-6.q16            display)
+korvalin_tool(import                                                imagemagick                  display)
+korvalin_tool(convert                                               imagemagick                  display)
 korvalin_tool(dbus-run-session                                      dbus-daemon                  display)
 korvalin_tool(dbus-daemon                                           dbus-daemon                  display)
 korvalin_tool(dbus-send                                             dbus-bin                     display)

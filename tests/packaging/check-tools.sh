@@ -2,8 +2,9 @@
 # Checks the tools list that a configure wrote (BUILD_DIR/tools.txt, from
 # tests/tools.cmake) against this machine and script/bootstrap: every program
 # and file is installed, the package dpkg -S names for it is the one the list
-# names, and a bootstrap profile installs that package: the demo profile, for
-# what a private X session needs (the rows for display). Each fault is named.
+# names (or one that package depends on), and a bootstrap profile installs the
+# list's package: the demo profile, for what a private X session needs (the
+# rows for display). Each fault is named.
 #   check-tools.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -28,6 +29,11 @@ owners() {
     return 0
 }
 
+# The packages an installed package depends on directly, one a line.
+depends() {
+    dpkg-query -W -f='${Depends}\n' "$1" 2>/dev/null | tr ',|' '\n\n' | sed 's/^ *//; s/[ :(].*//' | grep . || true
+}
+
 rows=0
 while IFS=$'\t' read -r name path package parts; do
     rows=$((rows + 1))
@@ -46,16 +52,16 @@ while IFS=$'\t' read -r name path package parts; do
         problem "$name ($path) belongs to no Debian package"
         continue
     fi
-    grep -qxF "$package" <<<"$found" ||
+    # The package that brings it: the row's, which is dpkg's owner or depends on it directly
+    # (imagemagick on the ImageMagick of its release: alternatives such as import lead there).
+    if ! grep -qxF "$package" <<<"$found" && ! grep -qxF -f <(depends "$package") <<<"$found"; then
         problem "the tools list names package $package for $name, but dpkg -S says $(tr '\n' ' ' <<<"$found")"
-    in_profile=""
-    while IFS= read -r owner; do
-        grep -qxF "$owner" <<<"$profiles" && in_profile=$owner
-    done <<<"$found"
-    [ -n "$in_profile" ] ||
-        problem "$name ($path, for $parts) comes from $(tr '\n' ' ' <<<"$found")which no profile of script/bootstrap installs"
-    if [[ ",$parts," == *,display,* ]] && [ -n "$in_profile" ] && ! grep -qxF "$in_profile" <<<"$demo"; then
-        problem "$name ($path) is needed by script/demo, but $in_profile is not in the demo profile of script/bootstrap"
+        continue
+    fi
+    if ! grep -qxF "$package" <<<"$profiles"; then
+        problem "$name ($path, for $parts) comes from $package, which no profile of script/bootstrap installs"
+    elif [[ ",$parts," == *,display,* ]] && ! grep -qxF "$package" <<<"$demo"; then
+        problem "$name ($path) is needed by script/demo, but $package is not in the demo profile of script/bootstrap"
     fi
 done <"$list"
 [ "$status" -eq 0 ] && echo "tools: the $rows programs and files of the tools list come from packages bootstrap installs"

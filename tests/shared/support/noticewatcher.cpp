@@ -57,11 +57,13 @@ void NoticeWatcher::poll()
     if (m_handled.contains(box))
         return;
     // Shown boxes are activated and exposed through the window system's queue,
-    // which the loop empties after its timers: a timer overdue by the time the
+    // which the loop may empty after its timers: a timer overdue by the time the
     // box is shown (a slow or busy machine) would find it before it holds the
-    // focus. So a box is taken at the second look, a whole loop pass later.
+    // focus. So a box is taken at a second look, posted for the next loop pass,
+    // by when that queue has been delivered.
     if (m_firstSeen != box) {
         m_firstSeen = box;
+        QMetaObject::invokeMethod(this, &NoticeWatcher::poll, Qt::QueuedConnection);
         return;
     }
     m_handled.append(box);

@@ -5,18 +5,21 @@ Qt's Wayland platform with no X server to fall back to, read as a
 WaylandProgram over the accessibility bus.
 
 SwaySession runs sway 1.7 headless (wlroots' headless back end, no input
-devices). sway will not run as root, so it runs as a system user of its own,
-made once with useradd, in a runtime directory that user owns. The program,
-the readers and the input stay the harness's own (root) processes: they reach
-sway's sockets by path. Keys come from wtype, which speaks the
-virtual-keyboard protocol; one wtype stays connected for the whole session, so
-that the seat has a keyboard from before the program starts (a client that
-saw a seat without one has no keyboard to be sent keys on). Windows are read
+devices). sway will not run as root, so it runs under a user id that no
+account has (free_uid): no account is made and no system file touched (a user
+namespace would do, but the kernel refuses one to a process in a chroot), in
+a temporary runtime directory that id owns. The program, the readers and the
+input stay the harness's own (root) processes: they reach sway's sockets by
+path. Keys come from wtype, which speaks the virtual-keyboard protocol; one
+wtype stays connected for the whole session, so that the seat has a keyboard
+from before the program starts (a client that saw a seat without one has no
+keyboard to be sent keys on). Windows are read
 from sway's tree over its IPC socket (swaymsg), widgets over the
 accessibility bus.
 """
 
 import glob
+import grp
 import json
 import os
 import pwd
@@ -26,7 +29,6 @@ import time
 
 import harness
 
-SWAY_USER = "korvalin-e2e"
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution {width}x{height}
 # The program must find no X server to fall back to.
@@ -34,13 +36,10 @@ xwayland disable
 """
 
 
-def ensure_user(name):
-    """The system user that runs the compositor; made once if it is missing."""
-    try:
-        return pwd.getpwnam(name)
-    except KeyError:
-        harness.run_command(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", name], os.environ)
-        return pwd.getpwnam(name)
+def free_uid():
+    """A user and group id that no account or group of this machine has (Debian's on-demand range)."""
+    taken = {p.pw_uid for p in pwd.getpwall()} | {g.gr_gid for g in grp.getgrall()}
+    return next(i for i in range(61000, 65000) if i not in taken)
 
 
 class WaylandSession(harness.Session):
@@ -103,7 +102,7 @@ class WaylandProgram(harness.Program):
 
 
 class SwaySession(WaylandSession):
-    """sway, headless, as an unprivileged user; the Xvfb below it only gives failed tests a screen to save."""
+    """sway, headless, under a user id of no account; the Xvfb below it only gives failed tests a screen to save."""
 
     def __init__(self):
         super().__init__(window_manager=None)
@@ -114,10 +113,10 @@ class SwaySession(WaylandSession):
         for tool in ("sway", "swaymsg", "wtype", "setpriv"):
             if not shutil.which(tool):
                 raise RuntimeError(f"{tool} is not installed: run script/bootstrap")
-        user = ensure_user(SWAY_USER)
+        uid = free_uid()
         # Outside the run's own runtime directory, which only root may enter.
         self.sway_runtime = tempfile.mkdtemp(prefix="korvalin-sway-")
-        os.chown(self.sway_runtime, user.pw_uid, user.pw_gid)
+        os.chown(self.sway_runtime, uid, uid)
         config = os.path.join(self.sway_runtime, "config")
         with open(config, "w") as f:
             f.write(SWAY_CONFIG.format(width=self.screen[0], height=self.screen[1]))
@@ -125,8 +124,8 @@ class SwaySession(WaylandSession):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.sway_runtime,
                "XDG_RUNTIME_DIR": self.sway_runtime, "WLR_BACKENDS": "headless",
                "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", "LANG": "C.UTF-8"}
-        self.spawn("sway", ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
-                             "sway", "--config", config], env)
+        self.spawn("sway", ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups",
+                            "sway", "--config", config], env)
 
         def sockets():
             displays = [p for p in glob.glob(os.path.join(self.sway_runtime, "wayland-*"))

@@ -65,6 +65,7 @@ private slots:
     void tabStopsEveryEightAverageWidths();
     void longTextWrapsBetweenWordsWithinHalfTheScreen();
     void boxLooks();
+    void boxHoldsTheFocusWhenHandedOverLate();
     void everyWayOfClosingReturns_data();
     void everyWayOfClosingReturns();
     void threeNoticesInARow();
@@ -198,41 +199,46 @@ void TestNoticeBox::boxLooks()
     QVERIFY(centred);
 }
 
-void TestNoticeBox::everyWayOfClosingReturns_data()
+void TestNoticeBox::boxHoldsTheFocusWhenHandedOverLate()
 {
-    QTest::addColumn<QString>("how");
-    for (const char* how : {"Enter", "Return", "Escape", "Space on OK", "click on OK", "close button"})
-        QTest::newRow(how) << QString::fromLatin1(how);
+    Owner owner;
+    owner.show();
+    FixedShell shell;
+    bool active = false, okFocused = false;
+    NoticeWatcher poller([&](QDialog* box) {
+        active = box->isActiveWindow();
+        okFocused = box->findChild<QPushButton*>()->hasFocus();
+        box->accept();
+    });
+    // A busy machine: the watcher's timer is overdue by the time the box is shown.
+    QTest::qSleep(50);
+    ShowNotice(shell, &owner, "text");
+    QCOMPARE(poller.boxesSeen(), 1);
+    QVERIFY(active);
+    QVERIFY(okFocused);
 }
 
-namespace {
-void closeBox(QDialog* box, const QString& how)
+void TestNoticeBox::everyWayOfClosingReturns_data()
 {
-    auto* ok = box->findChild<QPushButton*>();
-    if (how == QLatin1String("Enter"))
-        QTest::keyClick(box, Qt::Key_Enter);
-    else if (how == QLatin1String("Return"))
-        QTest::keyClick(box, Qt::Key_Return);
-    else if (how == QLatin1String("Escape"))
-        QTest::keyClick(box, Qt::Key_Escape);
-    else if (how == QLatin1String("Space on OK"))
-        QTest::keyClick(ok, Qt::Key_Space);
-    else if (how == QLatin1String("click on OK"))
-        QTest::mouseClick(ok, Qt::LeftButton);
-    else
-        box->windowHandle()->close(); // what the title-bar button and Alt+F4 ask for
+    QTest::addColumn<int>("way");
+    QTest::newRow("Enter") << int(NoticeWatcher::EnterKey);
+    QTest::newRow("Return") << int(NoticeWatcher::ReturnKey);
+    QTest::newRow("Escape") << int(NoticeWatcher::EscapeKey);
+    QTest::newRow("Space on OK") << int(NoticeWatcher::SpaceKey);
+    QTest::newRow("click on OK") << int(NoticeWatcher::ClickOk);
+    QTest::newRow("close button") << int(NoticeWatcher::CloseButton);
 }
-} // namespace
 
 void TestNoticeBox::everyWayOfClosingReturns()
 {
-    QFETCH(QString, how);
+    QFETCH(int, way);
     Owner owner;
     owner.show();
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
-    NoticeWatcher poller([&](QDialog* box) { closeBox(box, how); });
+    NoticeWatcher poller{NoticeWatcher::Way(way)};
     ShowNotice(shell, &owner, "text");
     QCOMPARE(poller.boxesSeen(), 1);
+    QCOMPARE(poller.closed(), 1);
     QVERIFY(QApplication::topLevelWidgets().size() == 1); // the box is gone, not hidden
 }
 
@@ -241,11 +247,12 @@ void TestNoticeBox::threeNoticesInARow()
     Owner owner;
     owner.show();
     FixedShell shell(QStringLiteral("Test title  with  spaces "));
-    const QStringList ways = {QStringLiteral("Escape"), QStringLiteral("close button"), QStringLiteral("Enter")};
+    const QList<NoticeWatcher::Way> ways = {NoticeWatcher::EscapeKey, NoticeWatcher::CloseButton,
+                                            NoticeWatcher::EnterKey};
     QStringList texts;
     NoticeWatcher poller([&](QDialog* box) {
         texts << box->findChild<NoticeText*>()->text();
-        closeBox(box, ways.value(poller.boxesSeen() - 1));
+        NoticeWatcher::close(box, ways.value(poller.boxesSeen() - 1));
     });
     int returned = 0;
     for (const char* text : {"one", "two", "three"}) {

@@ -379,7 +379,8 @@ class Program:
         """Closes the trick's three notices, checking each one's text, in the given ways."""
         previous = None
         for way, text in zip(ways, texts):
-            notice = self.wait_notice(after=previous)
+            # The first may come with the program's start-up, which a busy machine makes slow.
+            notice = self.wait_notice(timeout=STARTUP_TIMEOUT if previous is None else ACTION_TIMEOUT, after=previous)
             if notice.text != text:
                 raise AssertionError(f"notice shows {notice.text!r}, expected {text!r}")
             notice.close(way)

@@ -56,6 +56,16 @@ void NoticeWatcher::poll()
     m_handled.removeAll(nullptr);
     if (m_handled.contains(box))
         return;
+    // Shown boxes are activated and exposed through the window system's queue,
+    // which the loop may empty after its timers: a timer overdue by the time the
+    // box is shown (a slow or busy machine) would find it before it holds the
+    // focus. So a box is taken at a second look, posted for the next loop pass,
+    // by when that queue has been delivered.
+    if (m_firstSeen != box) {
+        m_firstSeen = box;
+        QMetaObject::invokeMethod(this, &NoticeWatcher::poll, Qt::QueuedConnection);
+        return;
+    }
     m_handled.append(box);
     ++m_boxesSeen;
     if (m_keepOnlyLast)
@@ -83,6 +93,9 @@ void NoticeWatcher::close(QDialog* box, Way way)
     case ReturnKey:
         QTest::keyClick(focus, Qt::Key_Return);
         break;
+    case EnterKey:
+        QTest::keyClick(focus, Qt::Key_Enter);
+        break;
     case EscapeKey:
         QTest::keyClick(focus, Qt::Key_Escape);
         break;
@@ -90,7 +103,11 @@ void NoticeWatcher::close(QDialog* box, Way way)
         QTest::keyClick(ok, Qt::Key_Space);
         break;
     case CloseButton:
-        box->close(); // what the title-bar button and Alt+F4 ask of the window
+        // What the title-bar button and Alt+F4 ask of the window, through the window system.
+        if (box->windowHandle())
+            box->windowHandle()->close();
+        else
+            box->close();
         break;
     case LeaveOpen:
         break;

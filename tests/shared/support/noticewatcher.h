@@ -23,7 +23,7 @@ class NoticeWatcher : public QObject {
 public:
     // The ways a box can be closed, which a rotating watcher takes in turn, and
     // leaving it to the test.
-    enum Way { ClickOk, ReturnKey, EscapeKey, SpaceKey, CloseButton, LeaveOpen };
+    enum Way { ClickOk, ReturnKey, EnterKey, EscapeKey, SpaceKey, CloseButton, LeaveOpen };
 
     struct Box {
         QString title;
@@ -75,6 +75,7 @@ private:
     bool m_keepOnlyLast = false;
     // Boxes live on the stack, so the next one may have the address of the last: each is kept until it is gone.
     QList<QPointer<QDialog>> m_handled;
+    QPointer<QDialog> m_firstSeen;
     int m_boxesSeen = 0;
     int m_closed = 0;
 };

@@ -1,0 +1,78 @@
+# Every program and file outside the build that the tests, the demo and the
+# benchmarks run or read, one row each: the program (looked for on PATH) or the
+# file's full path; the Debian package `dpkg -S` names for it, or one that
+# depends on that one where the owner's name changes between releases; and
+# what needs it: a test's CTest name, or a group of them (display: whatever
+# starts a private X session, the demo too; e2e: every test of tests/e2e/).
+# script/test checks that script/bootstrap installs each row's package, and its
+# demo profile each package of a display row.
+set(arch ${CMAKE_LIBRARY_ARCHITECTURE})
+set(pylib /usr/lib/python3/dist-packages)
+
+#            program or file                                        Debian package               needed by
+korvalin_tool(clang-format                                          clang-format                 format)
+# a private X session: the server, a window manager, input, readers, the buses
+korvalin_tool(${KORVALIN_E2E_PYTHON}                                python3-minimal              display icon_drawing)
+korvalin_tool(${pylib}/pyatspi                                      python3-pyatspi              display)
+korvalin_tool(${pylib}/gi                                           python3-gi                   display)
+korvalin_tool(/usr/lib/${arch}/girepository-1.0/Atspi-2.0.typelib  gir1.2-atspi-2.0             display)
+korvalin_tool(${pylib}/Xlib                                         python3-xlib                 display)
+korvalin_tool(Xvfb                                                  xvfb                         display)
+korvalin_tool(openbox                                               openbox                      display)
+korvalin_tool(xprop                                                 x11-utils                    display)
+korvalin_tool(xdotool                                               xdotool                      display)
+korvalin_tool(import                                                imagemagick                  display)
+korvalin_tool(convert                                               imagemagick                  display)
+korvalin_tool(dbus-run-session                                      dbus-daemon                  display)
+korvalin_tool(dbus-daemon                                           dbus-daemon                  display)
+korvalin_tool(dbus-send                                             dbus-bin                     display)
+korvalin_tool(/usr/libexec/at-spi-bus-launcher                      at-spi2-core                 display)
+korvalin_tool(/usr/libexec/at-spi2-registryd                        at-spi2-core                 display)
+korvalin_tool(xwininfo                                              x11-utils                    display)
+korvalin_tool(wmctrl                                                wmctrl                       display)
+korvalin_tool(xmessage                                              x11-utils                    e2e)
+korvalin_tool(xauth                                                 xauth                        e2e_edges)
+korvalin_tool(mcookie                                               util-linux                   e2e_edges)
+# the desktops of the end-to-end matrix, and the panels beside them
+korvalin_tool(lxpanel                                               lxpanel                      e2e_desktop_openbox)
+korvalin_tool(/usr/lib/${arch}/gtk-2.0/modules/libgail.so           libgail-common               e2e_desktop_openbox)
+korvalin_tool(/usr/lib/${arch}/gtk-2.0/modules/libatk-bridge.so     libatk-adaptor               e2e_desktop_openbox)
+korvalin_tool(xfwm4                                                 xfwm4                        e2e_desktop_xfwm4)
+korvalin_tool(xfce4-panel                                           xfce4-panel                  e2e_desktop_xfwm4)
+korvalin_tool(/usr/lib/${arch}/xfce4/xfconf/xfconfd                 xfconf                       e2e_desktop_xfwm4)
+korvalin_tool(metacity                                              metacity                     e2e_desktop_metacity)
+korvalin_tool(mutter                                                mutter                       e2e_desktop_mutter)
+korvalin_tool(kwin_x11                                              kwin-x11                     e2e_desktop_kwin_x11)
+korvalin_tool(icewm                                                 icewm                        e2e_desktop_icewm)
+korvalin_tool(fluxbox                                               fluxbox                      e2e_desktop_fluxbox)
+korvalin_tool(tint2                                                 tint2                        e2e_desktop_fluxbox)
+korvalin_tool(fvwm                                                  fvwm                         e2e_desktop_fvwm)
+korvalin_tool(weston                                                weston                       e2e_desktop_weston_wayland e2e_desktop_weston_xwayland)
+korvalin_tool(weston-flower                                         weston                       e2e_desktop_weston_wayland e2e_desktop_sway_wayland)
+korvalin_tool(/usr/lib/${arch}/qt6/plugins/platforms/libqwayland-generic.so qt6-wayland          e2e_desktop_weston_wayland e2e_desktop_sway_wayland)
+korvalin_tool(Xwayland                                              xwayland                     e2e_desktop_weston_xwayland)
+korvalin_tool(sway                                                  sway                         e2e_desktop_sway_wayland)
+korvalin_tool(swaymsg                                               sway                         e2e_desktop_sway_wayland)
+korvalin_tool(wtype                                                 wtype                        e2e_desktop_sway_wayland)
+korvalin_tool(setpriv                                               util-linux                   e2e_desktop_sway_wayland)
+# the screen reader and its speech
+korvalin_tool(orca                                                  orca                         e2e_orca)
+korvalin_tool(speech-dispatcher                                     speech-dispatcher            e2e_orca)
+korvalin_tool(/usr/lib/speech-dispatcher-modules/sd_espeak-ng       speech-dispatcher-espeak-ng  e2e_orca)
+korvalin_tool(/etc/speech-dispatcher/modules/espeak-ng.conf         speech-dispatcher            e2e_orca)
+korvalin_tool(espeak-ng                                             espeak-ng                    e2e_orca)
+# memory, packaging and hardening checks
+korvalin_tool(valgrind                                              valgrind                     scriptedsession_memcheck bench bench_guard)
+korvalin_tool(vgdb                                                  valgrind                     bench bench_guard)
+korvalin_tool(cpack                                                 cmake                        packaging reproducible_deb)
+korvalin_tool(dpkg-deb                                              dpkg                         packaging reproducible_deb)
+korvalin_tool(dpkg-shlibdeps                                        dpkg-dev                     packaging hardening reproducible_deb)
+korvalin_tool(lintian                                               lintian                      packaging)
+korvalin_tool(desktop-file-validate                                 desktop-file-utils           packaging)
+korvalin_tool(appstreamcli                                          appstream                    packaging)
+korvalin_tool(file                                                  file                         packaging)
+korvalin_tool(man                                                   man-db                       packaging)
+korvalin_tool(objdump                                               binutils                     packaging)
+korvalin_tool(readelf                                               binutils                     hardening)
+korvalin_tool(hardening-check                                       devscripts                   hardening)
+korvalin_tool(git                                                   git                          format reproducible_deb)

@@ -8,7 +8,9 @@ make_deb() {
     version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
     tree=$out/korvalin-${version%-*}
     mkdir -p "$tree"
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$tree")
+    # A tracked file deleted in the working tree is left out, as git would commit it.
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+        xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | xargs -0 cp --parents -t "$tree")
     (cd "$tree" && dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1) || {
         tail -n 40 "$out/build.log"
         echo "FAIL: dpkg-buildpackage -us -uc -b (log $out/build.log)"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian package of each release, as a distribution makes and tries it: for
+# every suite, the source package is built in a clean minbase chroot of that
+# release (script/chroot) and lintian --pedantic --display-info must say nothing
+# on its .changes; piuparts installs, removes and purges the .deb in a fresh
+# chroot, without and with Recommends; and the autopkgtest runs on the installed
+# program in another. Results, the .debs a user takes among them, go to
+# OUT/SUITE/. Needs root and Debian's mirror: where either is missing, one line
+# says so and the status is 77.
+#   check-releases.sh OUT SUITE...
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+tree=$(cd "$here/../.." && pwd)
+out=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
+mirror=${KORVALIN_CHROOT_MIRROR:-http://deb.debian.org/debian}
+cache=${KORVALIN_CHROOT_CACHE:-$tree/build-chroots}
+export KORVALIN_CHROOT_PROFILE=none KORVALIN_CHROOT_MIRROR=$mirror KORVALIN_CHROOT_CACHE=$cache
+
+# What purging leaves that is not the package's: systemd's tmpfiles, which come
+# with dbus and at-spi through the Recommends, create these at install, and
+# piuparts sees them left after the purge of everything it installed.
+recommends_leftovers=(
+    /var/lib/systemd/ /var/lib/systemd/catalog/ /var/lib/systemd/catalog/database
+    /var/log/journal/ /var/lib/dbus/ /var/lib/dbus/machine-id
+)
+
+status=0
+for suite in "$@"; do
+    dir=$out/$suite
+    rm -rf "$dir" && mkdir -p "$dir"
+    t0=$(date +%s)
+    echo "== $suite: the source package built in a clean chroot, then lintian"
+    KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" bash tests/packaging/chroot-build.sh /out
+    rc=$?
+    if [ "$rc" -eq 77 ]; then
+        exit 77
+    elif [ "$rc" -ne 0 ]; then
+        echo "FAIL: $suite: the package build or lintian"
+        status=1
+        continue
+    fi
+    debs=("$dir"/korvalin_*_amd64.deb)
+
+    # piuparts unpacks its chroots from a gzipped tarball: the minbase image of script/chroot.
+    base=$cache/$suite-piuparts.tgz
+    if [ ! -s "$base" ] || [ "$cache/$suite-none.tar" -nt "$base" ]; then
+        gzip -1 <"$cache/$suite-none.tar" >"$base.part" && mv "$base.part" "$base"
+    fi
+    for recommends in without with; do
+        options=()
+        if [ "$recommends" = with ]; then
+            options+=(--install-recommends)
+            for path in "${recommends_leftovers[@]}"; do options+=(--ignore="$path"); done
+        fi
+        echo "== $suite: piuparts, $recommends Recommends"
+        if piuparts --distribution="$suite" --mirror="$mirror" --basetgz="$base" --fail-if-inadequate \
+            "${options[@]}" "${debs[0]}" >"$dir/piuparts-$recommends.log" 2>&1; then
+            grep -E '^[0-9:m.]+ (PASS|INFO: Warning)' "$dir/piuparts-$recommends.log" | sed 's/^[0-9:m.]* //'
+        else
+            grep -E ' (FAIL|ERROR|INFO: Warning)|^  ' "$dir/piuparts-$recommends.log" | tail -n 30
+            echo "FAIL: $suite: piuparts $recommends Recommends (log $dir/piuparts-$recommends.log)"
+            status=1
+        fi
+    done
+
+    echo "== $suite: autopkgtest of the installed program, in a clean chroot"
+    if ! KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" \
+        bash tests/packaging/chroot-autopkgtest.sh /out >"$dir/autopkgtest.log" 2>&1; then
+        tail -n 30 "$dir/autopkgtest.log"
+        echo "FAIL: $suite: autopkgtest (log $dir/autopkgtest.log)"
+        status=1
+    else
+        grep -E '^(ok:|smoke +[A-Z])' "$dir/autopkgtest.log"
+    fi
+    echo "== $suite: $(basename "${debs[0]}") in $(($(date +%s) - t0)) s"
+done
+exit "$status"

@@ -17,12 +17,12 @@ mirror=${KORVALIN_CHROOT_MIRROR:-http://deb.debian.org/debian}
 cache=${KORVALIN_CHROOT_CACHE:-$tree/build-chroots}
 export KORVALIN_CHROOT_PROFILE=none KORVALIN_CHROOT_MIRROR=$mirror KORVALIN_CHROOT_CACHE=$cache
 
-# What purging leaves that is not the package's: systemd's tmpfiles, which come
-# with dbus and at-spi through the Recommends, create these at install, and
-# piuparts sees them left after the purge of everything it installed.
+# What purging leaves that is not the package's: systemd, which comes through
+# the Recommends (dbus, at-spi), runs its tmpfiles at install and creates these;
+# nothing removes them with it.
 recommends_leftovers=(
-    /var/lib/systemd/ /var/lib/systemd/catalog/ /var/lib/systemd/catalog/database
-    /var/log/journal/ /var/lib/dbus/ /var/lib/dbus/machine-id
+    /root/.ssh/ /var/cache/private/ /var/lib/private/ /var/lib/systemd/coredump/
+    /var/lib/systemd/pstore/ /var/log/private/
 )
 
 status=0
@@ -56,7 +56,7 @@ for suite in "$@"; do
         echo "== $suite: piuparts, $recommends Recommends"
         if piuparts --distribution="$suite" --mirror="$mirror" --basetgz="$base" --fail-if-inadequate \
             "${options[@]}" "${debs[0]}" >"$dir/piuparts-$recommends.log" 2>&1; then
-            grep -E '^[0-9:m.]+ (PASS|INFO: Warning)' "$dir/piuparts-$recommends.log" | sed 's/^[0-9:m.]* //'
+            grep -E ' (INFO: PASS|INFO: Warning)' "$dir/piuparts-$recommends.log" | sed 's/^[0-9:m.s]* //'
         else
             grep -E ' (FAIL|ERROR|INFO: Warning)|^  ' "$dir/piuparts-$recommends.log" | tail -n 30
             echo "FAIL: $suite: piuparts $recommends Recommends (log $dir/piuparts-$recommends.log)"
@@ -71,7 +71,8 @@ for suite in "$@"; do
         echo "FAIL: $suite: autopkgtest (log $dir/autopkgtest.log)"
         status=1
     else
-        grep -E '^(ok:|smoke +[A-Z])' "$dir/autopkgtest.log"
+        grep -E '^ok:' "$dir/autopkgtest.log"
+        grep -E '^smoke +[A-Z]' "$dir/autopkgtest.log" | tail -n 1
     fi
     echo "== $suite: $(basename "${debs[0]}") in $(($(date +%s) - t0)) s"
 done

@@ -2,8 +2,8 @@
 # The Debian package of each release, as a distribution makes and tries it: for
 # every suite, the source package is built in a clean minbase chroot of that
 # release (script/chroot) and lintian --pedantic --display-info must say nothing
-# on its .changes; piuparts installs, removes and purges the .deb in a fresh
-# chroot, without and with Recommends; and the autopkgtest runs on the installed
+# on its .changes; that release's piuparts installs, removes and purges the .deb
+# in fresh chroots, without and with Recommends; and the autopkgtest runs on the installed
 # program in another. Results, the .debs a user takes among them, go to
 # OUT/SUITE/. Needs root and Debian's mirror: where either is missing, one line
 # says so and the status is 77.
@@ -16,14 +16,6 @@ shift
 mirror=${KORVALIN_CHROOT_MIRROR:-http://deb.debian.org/debian}
 cache=${KORVALIN_CHROOT_CACHE:-$tree/build-chroots}
 export KORVALIN_CHROOT_PROFILE=none KORVALIN_CHROOT_MIRROR=$mirror KORVALIN_CHROOT_CACHE=$cache
-
-# What purging leaves that is not the package's: systemd, which comes through
-# the Recommends (dbus, at-spi), runs its tmpfiles at install and creates these;
-# nothing removes them with it.
-recommends_leftovers=(
-    /root/.ssh/ /var/cache/private/ /var/lib/private/ /var/lib/systemd/coredump/
-    /var/lib/systemd/pstore/ /var/log/private/
-)
 
 status=0
 for suite in "$@"; do
@@ -42,27 +34,12 @@ for suite in "$@"; do
     fi
     debs=("$dir"/korvalin_*_amd64.deb)
 
-    # piuparts unpacks its chroots from a gzipped tarball: the minbase image of script/chroot.
-    base=$cache/$suite-piuparts.tgz
-    if [ ! -s "$base" ] || [ "$cache/$suite-none.tar" -nt "$base" ]; then
-        gzip -1 <"$cache/$suite-none.tar" >"$base.part" && mv "$base.part" "$base"
-    fi
-    for recommends in without with; do
-        options=()
-        if [ "$recommends" = with ]; then
-            options+=(--install-recommends)
-            for path in "${recommends_leftovers[@]}"; do options+=(--ignore="$path"); done
-        fi
-        echo "== $suite: piuparts, $recommends Recommends"
-        if piuparts --distribution="$suite" --mirror="$mirror" --basetgz="$base" --fail-if-inadequate \
-            "${options[@]}" "${debs[0]}" >"$dir/piuparts-$recommends.log" 2>&1; then
-            grep -E ' (INFO: PASS|INFO: Warning)' "$dir/piuparts-$recommends.log" | sed 's/^[0-9:m.s]* //'
-        else
-            grep -E ' (FAIL|ERROR|INFO: Warning)|^  ' "$dir/piuparts-$recommends.log" | tail -n 30
-            echo "FAIL: $suite: piuparts $recommends Recommends (log $dir/piuparts-$recommends.log)"
-            status=1
-        fi
-    done
+    # Each release's own piuparts, in a chroot of that release; its chroots are
+    # unpacked from the minbase image of script/chroot.
+    gzip -1 <"$cache/$suite-none.tar" >"$dir/base.tgz"
+    KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" \
+        bash tests/packaging/chroot-piuparts.sh /out "$mirror" || status=1
+    rm -f "$dir/base.tgz"
 
     echo "== $suite: autopkgtest of the installed program, in a clean chroot"
     if ! KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" \

@@ -33,7 +33,6 @@ dsc=/build/source/korvalin_$version.dsc
 
 # The build, from the .dsc alone, by a user who owns nothing else.
 useradd --create-home builder
-chmod 755 / # a root made by mktemp is the owner's alone
 install -d -o builder /build/pkg
 cp /build/source/korvalin_* /build/pkg/
 chown builder /build/pkg/*

@@ -24,6 +24,10 @@ if [ -f "$man" ]; then
     warnings=$(man --warnings -l "$man" 2>&1 >/dev/null)
     [ -z "$warnings" ] || problem "man reports on korvalin.6: $warnings"
     zcat "$man" | grep -q '^\.SH "EXIT STATUS"' || problem "the manual page has no EXIT STATUS"
+    # It points to what the package ships, and names the one package a Wayland session may lack.
+    zcat "$man" | grep -q '^\.I /usr/share/doc/korvalin/$' || problem "the manual page does not point to /usr/share/doc/korvalin/"
+    zcat "$man" | grep -q 'README' && problem "the manual page points to the README, which is not installed"
+    zcat "$man" | grep -q '^\.B qt6-wayland$' || problem "the manual page does not name qt6-wayland"
 else
     problem "share/man/man6/korvalin.6.gz is missing"
 fi

@@ -17,26 +17,29 @@ mirror=${KORVALIN_CHROOT_MIRROR:-http://deb.debian.org/debian}
 cache=${KORVALIN_CHROOT_CACHE:-$tree/build-chroots}
 export KORVALIN_CHROOT_PROFILE=none KORVALIN_CHROOT_MIRROR=$mirror KORVALIN_CHROOT_CACHE=$cache
 
-status=0
-for suite in "$@"; do
-    dir=$out/$suite
+# release SUITE: the whole run of one release; 77 where no chroot can be made here.
+release() {
+    local suite=$1 dir=$out/$1 t0 rc status=0
     rm -rf "$dir" && mkdir -p "$dir"
     t0=$(date +%s)
     echo "== $suite: the source package built in a clean chroot, then lintian"
     KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" bash tests/packaging/chroot-build.sh /out
     rc=$?
     if [ "$rc" -eq 77 ]; then
-        exit 77
+        return 77
     elif [ "$rc" -ne 0 ]; then
         echo "FAIL: $suite: the package build or lintian"
-        status=1
-        continue
+        return 1
     fi
-    debs=("$dir"/korvalin_*_amd64.deb)
+    local debs=("$dir"/korvalin_*_amd64.deb)
 
     # Each release's own piuparts, in a chroot of that release; its chroots are
-    # unpacked from the minbase image of script/chroot.
-    gzip -1 <"$cache/$suite-none.tar" >"$dir/base.tgz"
+    # unpacked from the minbase image of script/chroot, gzipped once for it.
+    local base=$cache/$suite-piuparts.tgz
+    if [ ! -s "$base" ] || [ "$cache/$suite-none.tar" -nt "$base" ]; then
+        gzip -1 <"$cache/$suite-none.tar" >"$base.part" && mv "$base.part" "$base"
+    fi
+    ln -f "$base" "$dir/base.tgz" 2>/dev/null || cp "$base" "$dir/base.tgz"
     KORVALIN_CHROOT_OUT=$dir "$tree/script/chroot" "$suite" "$tree" \
         bash tests/packaging/chroot-piuparts.sh /out "$mirror" || status=1
     rm -f "$dir/base.tgz"
@@ -52,5 +55,25 @@ for suite in "$@"; do
         grep -E '^smoke +[A-Z]' "$dir/autopkgtest.log" | tail -n 1
     fi
     echo "== $suite: $(basename "${debs[0]}") in $(($(date +%s) - t0)) s"
+    return "$status"
+}
+
+# The releases side by side: much of each run waits for the mirror.
+pids=()
+for suite in "$@"; do
+    release "$suite" >"$out/$suite.log" 2>&1 &
+    pids+=($!)
+done
+status=0 i=0
+for suite in "$@"; do
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    i=$((i + 1))
+    cat "$out/$suite.log"
+    if [ "$rc" -eq 77 ]; then
+        status=77
+    elif [ "$rc" -ne 0 ] && [ "$status" -ne 77 ]; then
+        status=1
+    fi
 done
 exit "$status"

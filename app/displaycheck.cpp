@@ -1,5 +1,7 @@
 #include "app/displaycheck.h"
 
+#include "app/platformfailure.h"
+
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -113,10 +115,8 @@ void onStartMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     if (type != QtFatalMsg)
         return qtHandler(type, context, message);
     // Qt's own text advises reinstalling; what is wrong is that no window system answered.
-    std::fprintf(stderr,
-                 "korvalin: cannot open a window system: no Qt platform plugin could connect "
-                 "(see above); %s\n",
-                 HowToGetOne);
+    const std::string line = platformFailure(env("QT_QPA_PLATFORM"), message.toStdString(), HowToGetOne);
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
     ::_exit(1);
 }

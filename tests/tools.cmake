@@ -64,7 +64,11 @@ korvalin_tool(espeak-ng                                             espeak-ng   
 # memory, packaging and hardening checks
 korvalin_tool(valgrind                                              valgrind                     scriptedsession_memcheck bench bench_guard)
 korvalin_tool(vgdb                                                  valgrind                     bench bench_guard)
-korvalin_tool(cpack                                                 cmake                        packaging reproducible_deb)
+korvalin_tool(dpkg-buildpackage                                     dpkg-dev                     deb_build reproducible_deb)
+korvalin_tool(dpkg-checkbuilddeps                                   dpkg-dev                     deb_build)
+korvalin_tool(dpkg-parsechangelog                                   dpkg-dev                     deb_build reproducible_deb)
+korvalin_tool(dh                                                    debhelper                    deb_build reproducible_deb)
+korvalin_tool(diffoscope                                            diffoscope-minimal           reproducible_deb)
 korvalin_tool(dpkg-deb                                              dpkg                         packaging reproducible_deb)
 korvalin_tool(dpkg-shlibdeps                                        dpkg-dev                     packaging hardening reproducible_deb)
 korvalin_tool(lintian                                               lintian                      packaging)
@@ -76,3 +80,5 @@ korvalin_tool(objdump                                               binutils    
 korvalin_tool(readelf                                               binutils                     hardening)
 korvalin_tool(hardening-check                                       devscripts                   hardening)
 korvalin_tool(git                                                   git                          format reproducible_deb)
+# the clean chroots of script/chroot: script/test's Debian 13 run and each release's package
+korvalin_tool(debootstrap                                           debootstrap                  chroot)

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Runs Debian's hardening-check (devscripts) on the built program and on the
-# program inside the .deb that CPack makes of this build, and checks that every
-# object compiled for the program carries the CET property.
-#   check-hardening.sh BUILD_DIR
+# program inside the .deb that build-deb.sh made, and checks that every object
+# compiled for the program carries the CET property.
+#   check-hardening.sh BUILD_DIR DEB_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
+debs=("$2"/korvalin_*.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: no korvalin_*.deb in $2"; exit 1; }
 out=$(mktemp -d "$build/hardening-check.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-
-. "$(dirname "$0")/makedeb.sh"
-make_deb "$build" "$out"
-dpkg-deb -x "$deb" "$out/root"
+dpkg-deb -x "${debs[0]}" "$out/root"
 
 status=0
 # ld keeps the CET note only when every input has it, and Debian 12's C start
 # files (Scrt1.o, crti.o, crtn.o) do not, so no program linked here can carry
 # it honestly: the linked binaries are checked without it, our own objects with it.
+options=(--nocfprotection)
+# Debian 13's hardening-check also asks for AArch64's branch protection, on amd64 too.
+if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    options+=(--nobranchprotection)
+fi
 for binary in "$build/app/korvalin" "$out/root/usr/games/korvalin"; do
-    hardening-check --nocfprotection "$binary" || status=1
+    hardening-check "${options[@]}" "$binary" || status=1
 done
 objects=$(find "$build/engine" "$build/ui" "$build/app" -name '*.o')
 [ -n "$objects" ] || { echo "FAIL: no objects of the program under $build"; exit 1; }

@@ -24,6 +24,10 @@ if [ -f "$man" ]; then
     warnings=$(man --warnings -l "$man" 2>&1 >/dev/null)
     [ -z "$warnings" ] || problem "man reports on korvalin.6: $warnings"
     zcat "$man" | grep -q '^\.SH "EXIT STATUS"' || problem "the manual page has no EXIT STATUS"
+    # It points to what the package ships, and names the one package a Wayland session may lack.
+    zcat "$man" | grep -q '^\.I /usr/share/doc/korvalin/$' || problem "the manual page does not point to /usr/share/doc/korvalin/"
+    zcat "$man" | grep -q 'README' && problem "the manual page points to the README, which is not installed"
+    zcat "$man" | grep -q '^\.B qt6-wayland$' || problem "the manual page does not name qt6-wayland"
 else
     problem "share/man/man6/korvalin.6.gz is missing"
 fi
@@ -58,9 +62,17 @@ done
 # Serbian in Cyrillic script: at least one letter of the Cyrillic block.
 key 'Comment\[sr\]' | grep -qP '\p{Cyrillic}' || problem "Comment[sr] is not in Cyrillic"
 desktop-file-validate "$desktop" || problem "desktop-file-validate"
-# Clean means no remark at all, pedantic ones included. --no-net: nothing is fetched.
-report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) &&
-    [ "$report" = "✔ Validation was successful." ] || problem "appstreamcli validate --pedantic: $report"
+# Every remark, pedantic ones included, is one this version must make and no
+# other. --no-net: nothing is fetched.
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || true
+case $(appstreamcli --version | sed -n 's/^AppStream version: //p') in
+0.16.*) # Debian 12: <developer> is newer than it, and the rest passes.
+    expected=$'I: rs.tarlox.korvalin:20: unknown-tag developer\n\n✔ Validation was successful: infos: 1' ;;
+1.*) # Debian 13: <developer_name> is kept for 0.16, and KORVALIN has no homepage to name.
+    expected=$'I: rs.tarlox.korvalin:23: developer-name-tag-deprecated\nW: rs.tarlox.korvalin:~: url-homepage-missing\n\n✘ Validation failed: warnings: 1, infos: 1' ;;
+*) expected="(a verdict for appstreamcli $(appstreamcli --version))" ;;
+esac
+[ "$report" = "$expected" ] || problem "appstreamcli validate --pedantic: $report"$'\n'"expected: $expected"
 grep -q '<launchable type="desktop-id">korvalin.desktop</launchable>' "$metainfo" ||
     problem "the AppStream file does not launch korvalin.desktop"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || problem "the AppStream file names no MIT licence"

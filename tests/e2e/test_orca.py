@@ -38,6 +38,8 @@ AGAIN = "Ponovo???"
 CATCH_UP_BOUND = 0.5
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
+# What Orca says of the keys a test presses, when it echoes them.
+KEY_ECHOES = ("return", "Return")
 
 
 def role_word(role):
@@ -130,7 +132,8 @@ class OrcaTrick(harness.SessionTestCase):
         start = self.mark
         reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX.rstrip()), "the reveal's text")
         self.hear(button("OK"), "the OK button of the reveal")
-        said = [u.words() for u in self.orca.spoken()[start:self.mark - 1]]
+        # Orca 48 (Debian 13) may echo the Return that opened the box after the box's text.
+        said = [u.words() for u in self.orca.spoken()[start:self.mark - 1] if u.words() not in KEY_ECHOES]
         words = reveal.words()[len(REVEAL_PREFIX.rstrip()):].strip()
         self.assertRegex(words, "^" + self.symbol_words(symbol) + "$", f"the reveal of {symbol!r}: {reveal.text}")
         self.assertEqual(words, cell_words, "the reveal and the cell name the symbol differently")

@@ -17,6 +17,7 @@ namespace korvalin {
 class ActivationRule;
 class BlockedCloseWatcher;
 class CloseWhileBlocked;
+class GtkShellDialogs;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     ActivationRule* m_activation = nullptr;
     std::unique_ptr<BlockedCloseWatcher> m_blockedClose;
     std::unique_ptr<CloseWhileBlocked> m_closeWhileBlocked;
+    // Wayland (GNOME): the boxes as the compositor's modal dialogs.
+    std::unique_ptr<GtkShellDialogs> m_gtkShellDialogs;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

@@ -104,6 +104,32 @@ def ensure_private_bus():
         signal.signal(signum, _on_fatal_signal)
 
 
+def enter_own_namespace():
+    """Runs the rest of this process in a mount and network namespace of its own, with an empty /tmp.
+
+    Called first thing in a runner, before ensure_private_bus: the first call
+    runs this same script again under unshare(1), which replaces the process;
+    in the new namespace the call mounts a fresh /tmp and returns. GNOME's and
+    KDE's compositors pick their Xwayland display themselves, from the lock
+    files in /tmp and the abstract sockets of the network namespace: here they
+    see no other X server of the machine, and no other sees theirs. Everything
+    the run starts is inside, the run's buses too.
+    """
+    marker = "KORVALIN_E2E_OWN_NAMESPACE"
+    if os.environ.get(marker) == "ready":
+        return  # the run's later processes (under dbus-run-session) are inside already
+    if os.environ.get(marker) != "entered":
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os.environ[marker] = "entered"
+        os.execvp("unshare", ["unshare", "--mount", "--net", "--", sys.executable, os.path.abspath(sys.argv[0])]
+                  + sys.argv[1:])
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "korvalin-e2e-tmp", "/tmp"], check=True)
+    os.mkdir("/tmp/.X11-unix")
+    os.chmod("/tmp/.X11-unix", 0o1777)
+    os.environ[marker] = "ready"
+
+
 def stop_process(proc, grace=5):
     """Asks a process to end, and kills it if it has not within the grace period."""
     if proc.poll() is None:

@@ -6,8 +6,7 @@
 #pragma once
 
 #include <QObject>
-
-class QWindow;
+#include <QTimer>
 
 namespace korvalin {
 
@@ -17,7 +16,10 @@ public:
     explicit ModalReactivation(QObject* parent = nullptr);
 
 private:
-    void focusWindowChanged(QWindow* now);
+    void reactivate();
+
+    QTimer m_again;
+    int m_tries = 0;
 };
 
 } // namespace korvalin

@@ -376,10 +376,10 @@ class KwinSession(ShellSession):
             os.path.join(self.env["XDG_RUNTIME_DIR"], self.socket)), harness.STARTUP_TIMEOUT, "KWin's socket")
         if self.compositor.poll() is not None:
             raise RuntimeError(f"kwin_wayland ended at start with status {self.compositor.returncode}")
-        self.client = subprocess.Popen([client], env=dict(self.shell_env, WAYLAND_DISPLAY=self.socket),
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=open(os.path.join(self.tmp, "kwinclient.log"), "wb"),
-                                       text=True, preexec_fn=harness.die_with_parent)
+        with open(os.path.join(self.tmp, "kwinclient.log"), "wb") as log:
+            self.client = subprocess.Popen([client], env=dict(self.shell_env, WAYLAND_DISPLAY=self.socket),
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True,
+                                           preexec_fn=harness.die_with_parent)
         self._procs.append(("kwinclient", self.client))
         self._answer()
 

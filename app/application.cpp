@@ -52,7 +52,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { requestTerminate(); });
 
     m_gtkShellDialogs = std::make_unique<GtkShellDialogs>();
-    new ModalReactivation(this);
+    ModalReactivation::forPlatform(this);
 }
 
 Application::~Application()

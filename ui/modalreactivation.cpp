@@ -6,38 +6,28 @@
 
 namespace korvalin {
 
-namespace {
-// A desktop still busy with the activation behind the box can pass over a
-// request that comes meanwhile (KWin takes it for the box that it still has
-// active); the box asks again a few times, until the desktop has heard it.
-constexpr int Tries = 4;
-constexpr int TryInterval = 250; // milliseconds
-} // namespace
-
 ModalReactivation::ModalReactivation(QObject* parent) : QObject(parent)
 {
-    m_again.setSingleShot(true);
-    m_again.setInterval(TryInterval);
-    connect(&m_again, &QTimer::timeout, this, &ModalReactivation::reactivate);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        m_tries = 0;
-        reactivate();
-    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &ModalReactivation::focusWindowChanged);
 }
 
-void ModalReactivation::reactivate()
+ModalReactivation* ModalReactivation::forPlatform(QObject* parent)
+{
+    // On X11 the keyboard stays with the box, whatever the window manager shows as active.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return nullptr;
+    return new ModalReactivation(parent);
+}
+
+void ModalReactivation::focusWindowChanged(QWindow* now)
 {
     QWidget* box = QApplication::activeModalWidget();
-    QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus || !box || !box->isVisible() || box->windowHandle() == focus)
+    if (!now || !box || !box->isVisible() || box->windowHandle() == now)
         return;
-    // The box asks to be activated from the window that has just been: on
-    // Wayland Qt's platform takes an xdg-activation token for it on that
-    // window, on X11 the request comes from the active application. Either way
-    // the desktop grants it as it granted the activation behind it.
+    // Qt's Wayland platform asks for an xdg-activation token on the window
+    // that has just been activated and hands it to the box: the compositor
+    // activates the box as it activated the window behind it.
     box->activateWindow();
-    if (++m_tries < Tries)
-        m_again.start();
 }
 
 } // namespace korvalin

@@ -1,12 +1,12 @@
-// Keeps an open modal box the window that takes the keyboard. X window
-// managers mostly hand the focus to a modal box when its parent is clicked or
+// Keeps an open modal box the window that takes the keyboard on Wayland. An X
+// window manager hands the focus to a modal box when its parent is clicked or
 // picked from a task bar; a Wayland compositor that knows nothing of the box's
-// modality, and KWin for the task manager's activation of an Xwayland window,
-// activate the parent, where Qt then blocks every key.
+// modality activates the parent, where Qt then blocks every key.
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+class QWindow;
 
 namespace korvalin {
 
@@ -15,11 +15,11 @@ class ModalReactivation : public QObject {
 public:
     explicit ModalReactivation(QObject* parent = nullptr);
 
-private:
-    void reactivate();
+    // One for the application where the platform needs it (Wayland), else none.
+    static ModalReactivation* forPlatform(QObject* parent);
 
-    QTimer m_again;
-    int m_tries = 0;
+private:
+    void focusWindowChanged(QWindow* now);
 };
 
 } // namespace korvalin

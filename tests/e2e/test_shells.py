@@ -74,6 +74,22 @@ class ShellDesktop(harness.SessionTestCase):
             pass  # the message below says what the lists show
         harness.assert_stays(as_many, SETTLE_PERIOD, f"the window lists with {count} entries {while_what}")
 
+    def wait_notice_holds_keyboard(self, when):
+        """The notice is the program's active window and its button has the focus, and stays so."""
+        pa = harness.pyatspi()
+
+        def holds():
+            dialog = self.program.dialog_widget()
+            return bool(dialog) and dialog.has_state(pa.STATE_ACTIVE) and harness.Notice(
+                self.program, None, dialog).ok_button().focused
+        try:
+            harness.wait_until(holds, harness.ACTION_TIMEOUT, "")
+            harness.assert_stays(holds, SETTLE_PERIOD, "")
+        except (harness.WaitTimeout, AssertionError):
+            self.fail(f"the notice does not hold the keyboard {when}: the compositor shows {self.session.windows()}, "
+                      f"the main window is {'' if compositors.main_active(self.program) else 'not '}active in the "
+                      f"program")
+
     def back_without_a_trick(self, dealt, how):
         self.wait_active(lambda: self.session.main_window(self.program),
                          f"the main window to be active again after {how}")
@@ -99,13 +115,14 @@ class ShellDesktop(harness.SessionTestCase):
         self.assert_entries(1, "while a notice is open")
 
         # The user clicks the main window (or picks it in the dash or task manager):
-        # the notice keeps the keyboard, and Enter closes it.
+        # the notice keeps the keyboard, and Enter closes it. Read from the program:
+        # KWin may show an Xwayland main window as the active one while X keeps the
+        # keyboard on the notice.
         x, y, w, h = main.rect
-        session.click(x + w * 4 // 5, y + h * 9 // 10)
-        self.wait_active(lambda: self.notice(), "the notice to be active after a click on the main window")
-        session.activate(main)
-        self.wait_active(lambda: self.notice(), "the notice to be active after the main window was activated")
-        program.wait_dialog(harness.NOTICE_TEXTS[0])
+        for how, ask in (("a click on the main window", lambda: session.click(x + w * 4 // 5, y + h * 9 // 10)),
+                         ("the main window's activation", lambda: session.activate(main))):
+            ask()
+            self.wait_notice_holds_keyboard(f"after {how}")
         session.key("Return")
 
         # The other two notices by Enter, the deal, the reveal; away and back in between.

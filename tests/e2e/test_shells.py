@@ -116,8 +116,8 @@ class ShellDesktop(harness.SessionTestCase):
 
         # The user clicks the main window (or picks it in the dash or task manager):
         # the notice keeps the keyboard, and Enter closes it. Read from the program:
-        # KWin may show an Xwayland main window as the active one while X keeps the
-        # keyboard on the notice.
+        # after the task manager's activation KWin may list an Xwayland main window
+        # as the active one while the keys still reach the notice.
         x, y, w, h = main.rect
         for how, ask in (("a click on the main window", lambda: session.click(x + w * 4 // 5, y + h * 9 // 10)),
                          ("the main window's activation", lambda: session.activate(main))):

@@ -25,8 +25,8 @@ def main():
     parser.add_argument("--desktop", help="for test_desktops: a window manager of harness.WINDOW_MANAGERS, or none")
     parser.add_argument("--stand-in", help="tst_terminate, whose --child mode stands in for the main window")
     parser.add_argument("--own-namespace", action="store_true",
-                        help="run in a mount and network namespace of its own, with an empty /tmp: for compositors "
-                             "whose Xwayland picks its display itself")
+                        help="run in a mount and network namespace of its own, with a folder of X sockets of its own: "
+                             "for compositors whose Xwayland picks its display itself")
     parser.add_argument("tests", nargs="+", help="test modules, classes or methods")
     args = parser.parse_args()
     os.environ["KORVALIN_PROGRAM"] = os.path.abspath(args.program)

@@ -1,7 +1,7 @@
 """The desktop checks on GNOME Shell and KDE's KWin: the program through their Xwayland, and natively.
 
 The desktop comes from KORVALIN_E2E_DESKTOP (run.py --desktop): gnome_xwayland,
-gnome_wayland, kde_xwayland or kde_wayland (see shells.py). One program run
+gnome_wayland, kde_xwayland or kde_wayland (see shells.py, gnomeshell.py, kwin.py). One program run
 goes through every check in turn, as a user would in one sitting; windows and
 task lists are read from the compositor, widgets over the accessibility bus.
 """
@@ -9,12 +9,14 @@ task lists are read from the compositor, widgets over the accessibility bus.
 import os
 
 import compositors
+import gnomeshell
 import harness
-import shells
+import kwin
 
 DESKTOP = os.environ.get("KORVALIN_E2E_DESKTOP", "gnome_wayland")
 SHELL, MODE = DESKTOP.split("_")
 NATIVE = MODE == "wayland"
+SESSIONS = {"gnome": gnomeshell.GnomeSession, "kde": kwin.KwinSession}
 
 # How each desktop tells a modal box from another window, as its compositor
 # reads it; None where nothing can say it.
@@ -36,7 +38,7 @@ class ShellDesktop(harness.SessionTestCase):
     test_budget = 150
 
     def make_session(self):
-        return shells.SESSIONS[SHELL](native=NATIVE)
+        return SESSIONS[SHELL](native=NATIVE)
 
     # -- reading the compositor
 

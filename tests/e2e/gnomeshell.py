@@ -10,6 +10,7 @@ import glob
 import json
 import os
 import shutil
+import time
 
 import harness
 from shells import ShellSession, ShellWindow
@@ -97,9 +98,18 @@ class GnomeSession(ShellSession):
                                 "CreateSession", service="org.gnome.Mutter.RemoteDesktop")[0]
         self.remote_call("Start")
         # mutter drops a new device's first key; GNOME starts in the overview, which holds the keyboard.
-        self.key("Shift_L", "Escape")
-        harness.wait_until(lambda: self.eval("!Main.overview.visible && !Main.overview.animationInProgress"),
-                           harness.STARTUP_TIMEOUT, "GNOME to leave the overview", 0.1)
+        self.key("Shift_L")
+        pressed = [0.0]
+
+        def left_overview():
+            # An Escape that comes while the shell is still opening the overview goes unheard: pressed again.
+            if self.eval("!Main.overview.visible && !Main.overview.animationInProgress"):
+                return True
+            if time.monotonic() - pressed[0] >= harness.WM_RETRY_AFTER / 3:
+                self.key("Escape")
+                pressed[0] = time.monotonic()
+            return False
+        harness.wait_until(left_overview, harness.STARTUP_TIMEOUT, "GNOME to leave the overview", 0.1)
 
     def xauthority(self):
         found = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))

@@ -4,6 +4,8 @@
 #include "app/closewhileblocked.h"
 #include "app/processguards.h"
 #include "ui/accessibility.h"
+#include "ui/gtkshelldialog.h"
+#include "ui/modalreactivation.h"
 #include "ui/noticebox.h"
 #include "ui/titles.h"
 
@@ -47,6 +49,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 
     // Log-off through the session manager: agree at once and end.
     connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { requestTerminate(); });
+
+    m_gtkShellDialogs = std::make_unique<GtkShellDialogs>();
+    ModalReactivation::forPlatform(this);
 }
 
 Application::~Application()

@@ -16,6 +16,7 @@ namespace korvalin {
 
 class ActivationRule;
 class CloseWhileBlocked;
+class GtkShellDialogs;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -49,6 +50,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     ActivationRule* m_activation = nullptr;
     std::unique_ptr<CloseWhileBlocked> m_closeWhileBlocked;
+    // Wayland (GNOME): the boxes as the compositor's modal dialogs.
+    std::unique_ptr<GtkShellDialogs> m_gtkShellDialogs;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

@@ -16,12 +16,17 @@ import harness  # noqa: E402
 
 
 def main():
+    if "--own-namespace" in sys.argv[1:]:
+        harness.enter_own_namespace()
     harness.ensure_private_bus()
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built korvalin binary")
     parser.add_argument("--artifacts", help="where screenshots are saved")
     parser.add_argument("--desktop", help="for test_desktops: a window manager of harness.WINDOW_MANAGERS, or none")
     parser.add_argument("--stand-in", help="tst_terminate, whose --child mode stands in for the main window")
+    parser.add_argument("--own-namespace", action="store_true",
+                        help="run in a mount and network namespace of its own, with a folder of X sockets of its own: "
+                             "for compositors whose Xwayland picks its display itself")
     parser.add_argument("tests", nargs="+", help="test modules, classes or methods")
     args = parser.parse_args()
     os.environ["KORVALIN_PROGRAM"] = os.path.abspath(args.program)

@@ -53,7 +53,7 @@ from .atspi import Widget, pyatspi
 from .layout import (AGAIN_BUTTON_RECT, CELL_LEFTS, CELL_TOPS, CLIENT_SIZE, GUESS_BUTTON_RECT, KEY_NUMBERS,
                      LABEL10_ORIGIN, LABEL20_ORIGIN, NOTICE_TEXTS, REVEAL_PREFIX, TAB_ORDER, TITLE_PATTERN,
                      cell_origin, cell_place)
-from .processes import die_with_parent, ensure_private_bus, run_command
+from .processes import die_with_parent, ensure_private_bus, enter_own_namespace, run_command
 from .program import Notice, Program
 from .screenshots import Image
 from .session import Session

@@ -104,6 +104,32 @@ def ensure_private_bus():
         signal.signal(signum, _on_fatal_signal)
 
 
+def enter_own_namespace():
+    """Runs the rest of this process in a mount and network namespace of its own, with its own X socket folder.
+
+    Called first thing in a runner, before ensure_private_bus: the first call
+    runs this same script again under unshare(1), which replaces the process;
+    in the new namespace the call mounts an empty /tmp/.X11-unix and returns.
+    GNOME's and KDE's compositors pick their Xwayland display themselves: they
+    take a number whose lock file in /tmp is free, as every X server of the
+    machine does, but their sockets (in /tmp/.X11-unix, and the abstract ones of
+    the network namespace) are seen by no other server's clients, nor theirs
+    by the compositors'. Everything the run starts is inside, its buses too.
+    """
+    marker = "KORVALIN_E2E_OWN_NAMESPACE"
+    if os.environ.get(marker) == "ready":
+        return  # the run's later processes (under dbus-run-session) are inside already
+    if os.environ.get(marker) != "entered":
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os.environ[marker] = "entered"
+        os.execvp("unshare", ["unshare", "--mount", "--net", "--", sys.executable, os.path.abspath(sys.argv[0])]
+                  + sys.argv[1:])
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "korvalin-e2e-x11", "/tmp/.X11-unix"], check=True)
+    os.environ[marker] = "ready"
+
+
 def stop_process(proc, grace=5):
     """Asks a process to end, and kills it if it has not within the grace period."""
     if proc.poll() is None:

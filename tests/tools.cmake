@@ -72,6 +72,7 @@ korvalin_tool(vgdb                                                  valgrind    
 korvalin_tool(dpkg-buildpackage                                     dpkg-dev                     deb_build reproducible_deb)
 korvalin_tool(dpkg-checkbuilddeps                                   dpkg-dev                     deb_build)
 korvalin_tool(dpkg-parsechangelog                                   dpkg-dev                     deb_build reproducible_deb)
+korvalin_tool(/usr/share/build-essential/essential-packages-list    build-essential              deb_build reproducible_deb)
 korvalin_tool(dh                                                    debhelper                    deb_build reproducible_deb)
 korvalin_tool(diffoscope                                            diffoscope-minimal           reproducible_deb)
 korvalin_tool(dpkg-deb                                              dpkg                         packaging reproducible_deb)

@@ -117,17 +117,28 @@ def enter_own_namespace():
     by the compositors'. Everything the run starts is inside, its buses too.
     """
     marker = "KORVALIN_E2E_OWN_NAMESPACE"
-    if os.environ.get(marker) == "ready":
+    if os.environ.get(marker) in ("ready", "network"):
         return  # the run's later processes (under dbus-run-session) are inside already
     if os.environ.get(marker) != "entered":
         sys.stdout.flush()
         sys.stderr.flush()
-        os.environ[marker] = "entered"
-        os.execvp("unshare", ["unshare", "--mount", "--net", "--", sys.executable, os.path.abspath(sys.argv[0])]
+        # In a chroot whose root is no mount point (a clean test chroot) the mounts cannot be
+        # made private, and a mount would reach the chroot's other runs: the network alone
+        # is the run's own there, and its compositors take a display whose lock file is free.
+        own_mounts = root_is_mount_point()
+        os.environ[marker] = "entered" if own_mounts else "network"
+        os.execvp("unshare", ["unshare"] + (["--mount"] if own_mounts else []) + ["--net", "--", sys.executable,
+                                                                                  os.path.abspath(sys.argv[0])]
                   + sys.argv[1:])
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
     subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "korvalin-e2e-x11", "/tmp/.X11-unix"], check=True)
     os.environ[marker] = "ready"
+
+
+def root_is_mount_point():
+    """Whether / is a mount point of this process's view (it is not in a plain chroot)."""
+    with open("/proc/self/mountinfo") as mounts:
+        return any(line.split()[4] == "/" for line in mounts)
 
 
 def stop_process(proc, grace=5):

@@ -17,7 +17,8 @@ status=0
 # it honestly: the linked binaries are checked without it, our own objects with it.
 options=(--nocfprotection)
 # Debian 13's hardening-check also asks for AArch64's branch protection, on amd64 too.
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+# Asked of the script itself: its --help needs perl's documentation tools, which a minimal system lacks.
+if grep -q -- 'nobranchprotection' "$(command -v hardening-check)"; then
     options+=(--nobranchprotection)
 fi
 for binary in "$build/app/korvalin" "$out/root/usr/games/korvalin"; do

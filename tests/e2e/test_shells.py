@@ -8,10 +8,8 @@ task lists are read from the compositor, widgets over the accessibility bus.
 
 import os
 
-import compositors
-import gnomeshell
 import harness
-import kwin
+from harness import compositors, gnomeshell, kwin
 
 DESKTOP = os.environ.get("KORVALIN_E2E_DESKTOP", "gnome_wayland")
 SHELL, MODE = DESKTOP.split("_")

@@ -92,9 +92,19 @@ class Desktop(harness.SessionTestCase):
             window.activate()
 
     def test_desktop(self):
-        session, program = self.session, self.program
+        notice, main = self.start_up()
+        if not BARE:
+            self.one_taskbar_entry(notice, main)
+        dealt = self.enter_three_times(main)
+        self.away_and_back(main, dealt)
+        if not BARE:
+            self.minimise_and_restore(main, dealt)
+            self.ask_to_maximise(main)
+        self.close_with_a_notice_open(main)
 
-        # Start-up: the first notice in front of the shown, empty main window, holding the focus.
+    def start_up(self):
+        """The first notice in front of the shown, empty main window, holding the focus."""
+        program = self.program
         notice = program.wait_notice(timeout=harness.STARTUP_TIMEOUT)
         main = program.main_window()
         self.assertEqual(notice.text, harness.NOTICE_TEXTS[0])
@@ -104,21 +114,26 @@ class Desktop(harness.SessionTestCase):
         self.assertGreater(stacking.index(notice.window), stacking.index(main), "the notice is behind the main window")
         self.assertEqual(notice.window.transient_for(), main.id)
         self.assertIn("_NET_WM_STATE_MODAL", notice.window.state())
+        return notice, main
 
-        # One task bar entry while a notice is open: the notice asks for none of its own.
-        if not BARE:
-            if session.taskbars:
-                self.assert_shown_entries(1, "while a notice is open", settle=True)
-            self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
-            self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
-                            f"the notice's state is {notice.window.state()}")
+    def one_taskbar_entry(self, notice, main):
+        """One task bar entry while a notice is open: the notice asks for none of its own."""
+        if self.session.taskbars:
+            self.assert_shown_entries(1, "while a notice is open", settle=True)
+        self.assertEqual(self.taskbar_entries(), [main], "a task bar lists other than the main window alone")
+        self.assertTrue({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"} <= set(notice.window.state()),
+                        f"the notice's state is {notice.window.state()}")
 
-        # Enter three times: the deal, and the focus on the guess button in the active main window.
-        dealt = program.play_first_trick()
-        harness.wait_until(lambda: session.active_window() == main, harness.ACTION_TIMEOUT,
+    def enter_three_times(self, main):
+        """The deal, and the focus on the guess button in the active main window; returns the cells."""
+        dealt = self.program.play_first_trick()
+        harness.wait_until(lambda: self.session.active_window() == main, harness.ACTION_TIMEOUT,
                            "the main window to be active after the third notice")
+        return dealt
 
-        # Away to another client and back.
+    def away_and_back(self, main, dealt):
+        """Away to another client and back."""
+        session = self.session
         other = session.other_client()
         self.focus(other)
         harness.wait_until(lambda: session.active_window() == other, harness.ACTION_TIMEOUT,
@@ -126,46 +141,49 @@ class Desktop(harness.SessionTestCase):
         if session.taskbars:
             # What the count reads is what the task bar shows: another client's entry, too.
             self.assert_shown_entries(2, "with another client beside the program")
-        program.assert_no_notice(why="leaving the window started a trick")
+        self.program.assert_no_notice(why="leaving the window started a trick")
         self.focus(main)
         self.back_without_a_trick(dealt, "coming back from another client")
 
-        if not BARE:
-            # Minimised and restored.
-            main.minimise()
-            harness.wait_until(main.iconic, harness.ACTION_TIMEOUT, "the window to be minimised")
-            program.assert_no_notice(why="minimising started a trick")
-            main.activate()
-            harness.wait_until(main.viewable, harness.ACTION_TIMEOUT, "the window to be restored")
-            self.back_without_a_trick(dealt, "restoring from minimised")
+    def minimise_and_restore(self, main, dealt):
+        main.minimise()
+        harness.wait_until(main.iconic, harness.ACTION_TIMEOUT, "the window to be minimised")
+        self.program.assert_no_notice(why="minimising started a trick")
+        main.activate()
+        harness.wait_until(main.viewable, harness.ACTION_TIMEOUT, "the window to be restored")
+        self.back_without_a_trick(dealt, "restoring from minimised")
 
-            # No maximise: asked for as a task bar asks, and by the window manager's own key.
-            before = main.geometry()
-            asks = [("a maximise request", lambda: main.request_state("add", "maximized_vert", "maximized_horz"))]
-            if DESKTOP in MAXIMISE_KEYS:
-                asks.append((MAXIMISE_KEYS[DESKTOP], lambda: session.key(MAXIMISE_KEYS[DESKTOP])))
-            for how, ask in asks:
-                ask()
+    def ask_to_maximise(self, main):
+        """No maximise: asked for as a task bar asks, and by the window manager's own key."""
+        session = self.session
+        before = main.geometry()
+        asks = [("a maximise request", lambda: main.request_state("add", "maximized_vert", "maximized_horz"))]
+        if DESKTOP in MAXIMISE_KEYS:
+            asks.append((MAXIMISE_KEYS[DESKTOP], lambda: session.key(MAXIMISE_KEYS[DESKTOP])))
+        for how, ask in asks:
+            ask()
 
-                def normal():
-                    maximised = [a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")]
-                    size = main.geometry()[2:]
-                    return not maximised and size == harness.CLIENT_SIZE
-                # The window manager answers when it will, and may maximise first; the
-                # window must end at its size and stay there.
-                harness.wait_settled(normal, harness.QUIET_PERIOD, harness.ACTION_TIMEOUT,
-                                     lambda: f"the window to be its fixed size, not maximised, after {how} "
-                                             f"(it is {main.geometry()} with {main.state()})")
-            self.assertEqual(main.geometry()[2:], before[2:])
-            harness.wait_until(lambda: session.active_window() == main, harness.ACTION_TIMEOUT,
-                               "the main window to be active after the maximise requests")
-            program.assert_no_notice(why="a maximise request started a trick")
+            def normal():
+                maximised = [a for a in main.state() if a.startswith("_NET_WM_STATE_MAXIMIZED")]
+                size = main.geometry()[2:]
+                return not maximised and size == harness.CLIENT_SIZE
+            # The window manager answers when it will, and may maximise first; the
+            # window must end at its size and stay there.
+            harness.wait_settled(normal, harness.QUIET_PERIOD, harness.ACTION_TIMEOUT,
+                                 lambda: f"the window to be its fixed size, not maximised, after {how} "
+                                         f"(it is {main.geometry()} with {main.state()})")
+        self.assertEqual(main.geometry()[2:], before[2:])
+        harness.wait_until(lambda: session.active_window() == main, harness.ACTION_TIMEOUT,
+                           "the main window to be active after the maximise requests")
+        self.program.assert_no_notice(why="a maximise request started a trick")
 
-        # Closed with a notice of the next trick open: the program ends with status 0.
-        session.click(*program.again_button().centre())
-        notice = program.wait_notice()
+    def close_with_a_notice_open(self, main):
+        """Closed with a notice of the next trick open: the program ends with status 0."""
+        program = self.program
+        self.session.click(*program.again_button().centre())
+        program.wait_notice()
         if BARE:
-            session.delete_window(main)  # what a window manager sends for the close button
+            self.session.delete_window(main)  # what a window manager sends for the close button
         else:
             main.close_via_wm()
         status = program.wait_exit(5.0)

@@ -23,8 +23,7 @@ import unicodedata
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-import orcasession  # noqa: E402
-from harness import NOTICE_TEXTS, REVEAL_PREFIX  # noqa: E402
+from harness import NOTICE_TEXTS, REVEAL_PREFIX, orcasession  # noqa: E402
 
 GUESS = "CIK POGODI ?!?!"
 TITLE = "KORVALIN ver 1.0 by TARLOX software - "

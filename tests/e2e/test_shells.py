@@ -8,10 +8,8 @@ task lists are read from the compositor, widgets over the accessibility bus.
 
 import os
 
-import compositors
-import gnomeshell
 import harness
-import kwin
+from harness import compositors, gnomeshell, kwin
 
 DESKTOP = os.environ.get("KORVALIN_E2E_DESKTOP", "gnome_wayland")
 SHELL, MODE = DESKTOP.split("_")
@@ -100,34 +98,42 @@ class ShellDesktop(harness.SessionTestCase):
     # -- the checks
 
     def test_desktop(self):
-        session = self.session
-        program = self.program = session.launch()
+        self.program = self.session.launch()
+        main, notice = self.start_up()
+        self.assert_entries(1, "while a notice is open")  # the notice has none of its own
+        self.click_main_window_under_the_notice(main)
+        self.session.key("Return")
+        self.rest_of_the_trick()
+        self.close_with_a_notice_open()
 
-        # Start-up: the first notice, in front of the shown main window, over it, with the focus.
-        program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
+    def start_up(self):
+        """The first notice, in front of the shown main window, over it, with the focus."""
+        self.program.wait_dialog(harness.NOTICE_TEXTS[0], harness.STARTUP_TIMEOUT)
         main = self.main()
         notice = self.wait_active(lambda: self.notice(), "the first notice to be the active window")
-        stacking = session.stacking()
+        stacking = self.session.stacking()
         self.assertGreater(stacking.index(notice.id), stacking.index(main.id), "the notice is behind the main window")
         self.assertEqual(notice.parent, main.id, "the notice is not the main window's")
         self.assertTrue(main.contains(notice), f"the notice {notice.rect} is not over the main window {main.rect}")
         self.check_modal(notice)
+        return main, notice
 
-        # One entry while a notice is open: the notice has none of its own.
-        self.assert_entries(1, "while a notice is open")
+    def click_main_window_under_the_notice(self, main):
+        """The user clicks the main window (or picks it in the dash or task manager): the notice keeps the keyboard.
 
-        # The user clicks the main window (or picks it in the dash or task manager):
-        # the notice keeps the keyboard, and Enter closes it. Read from the program:
-        # after the task manager's activation KWin may list an Xwayland main window
-        # as the active one while the keys still reach the notice.
+        Read from the program: after the task manager's activation KWin may list
+        an Xwayland main window as the active one while the keys still reach the notice.
+        """
+        session = self.session
         x, y, w, h = main.rect
         for how, ask in (("a click on the main window", lambda: session.click(x + w * 4 // 5, y + h * 9 // 10)),
                          ("the main window's activation", lambda: session.activate(main))):
             ask()
             self.wait_notice_holds_keyboard(f"after {how}")
-        session.key("Return")
 
-        # The other two notices by Enter, the deal, the reveal; away and back in between.
+    def rest_of_the_trick(self):
+        """The other two notices by Enter, the deal, the reveal; away and back in between."""
+        session, program = self.session, self.program
         for text in harness.NOTICE_TEXTS[1:]:
             program.wait_dialog(text)
             session.key("Return")
@@ -135,7 +141,9 @@ class ShellDesktop(harness.SessionTestCase):
                                     after_deal=self.away_and_back)
         program.assert_no_dialog("closing the reveal started a trick")
 
-        # Closed with a notice of the next trick open: the program ends with status 0.
+    def close_with_a_notice_open(self):
+        """Closed with a notice of the next trick open: the program ends with status 0."""
+        session, program = self.session, self.program
         program.again_button().acc.queryAction().doAction(0)
         program.wait_dialog(harness.NOTICE_TEXTS[0])
         session.close(session.main_window(program))
@@ -163,10 +171,14 @@ class ShellDesktop(harness.SessionTestCase):
         return [w for w in windows if WM_CLASS_MARK in w.props("WM_CLASS").get("WM_CLASS", "")]
 
     def away_and_back(self, dealt):
-        session, program = self.session, self.program
-        main = session.main_window(program)
+        main = self.session.main_window(self.program)
+        self.switch_away_and_back(main, dealt)
+        self.minimise_and_restore(main, dealt)
+        self.ask_to_maximise(main, dealt)
 
-        # Away to another client and back.
+    def switch_away_and_back(self, main, dealt):
+        """Away to another client and back."""
+        session, program = self.session, self.program
         other = session.other_client()
         session.activate(other)
         self.wait_active(lambda: next((w for w in session.windows() if w == other), None),
@@ -179,7 +191,8 @@ class ShellDesktop(harness.SessionTestCase):
         self.back_without_a_trick(dealt, "coming back from another client")
         session.close(other)
 
-        # Minimised and restored.
+    def minimise_and_restore(self, main, dealt):
+        session, program = self.session, self.program
         session.minimise(main)
         harness.wait_until(lambda: session.main_window(program).minimised, harness.ACTION_TIMEOUT,
                            "the window to be minimised")
@@ -187,7 +200,9 @@ class ShellDesktop(harness.SessionTestCase):
         session.activate(main)
         self.back_without_a_trick(dealt, "restoring from minimised")
 
-        # No maximise: asked for as the title bar asks, and by the desktop's own key.
+    def ask_to_maximise(self, main, dealt):
+        """No maximise: asked for as the title bar asks, and by the desktop's own key."""
+        session, program = self.session, self.program
         for how, ask in (("a maximise request", lambda: session.maximise(main)),
                          (session.maximise_key, lambda: session.key(session.maximise_key))):
             ask()

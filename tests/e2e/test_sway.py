@@ -1,8 +1,8 @@
 """The program on Qt's own Wayland platform under sway (wlroots), headless: see compositors.SwaySession."""
 
 import harness
-import compositors
-from compositors import SwaySession
+from harness import compositors
+from harness.compositors import SwaySession
 
 MAIN_CAPTION_MARK = "  by  "  # the main window's caption; a notice carries the application title
 

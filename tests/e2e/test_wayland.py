@@ -12,8 +12,8 @@ import signal
 import subprocess
 import unittest
 
-import compositors
 import harness
+from harness import compositors
 
 
 class WestonSession(compositors.WaylandSession):

@@ -104,9 +104,16 @@ class WestonXwayland(harness.SessionTestCase):
         return WestonXwaylandSession()
 
     def test_trick_from_the_keyboard(self):
-        session = self.session
-        program = session.launch()
+        program = self.session.launch()
         main = program.main_window()
+        dealt = self.three_notices_by_enter(program, main)
+        self.away_and_back(program, main, dealt)
+        # Nothing to minimise with: weston's window manager draws no minimise button
+        # and leaves a WM_CHANGE_STATE to IconicState unanswered (the window stays mapped).
+        self.ask_to_maximise(program, main)
+
+    def three_notices_by_enter(self, program, main):
+        """Each notice transient for the main window, modal, with the focus, closed by Enter; returns the cells."""
         notice = program.wait_notice(harness.STARTUP_TIMEOUT)
         for i, text in enumerate(harness.NOTICE_TEXTS):
             self.assertEqual(notice.text, text)
@@ -116,15 +123,18 @@ class WestonXwayland(harness.SessionTestCase):
             self.assertTrue(notice.dialog.has_state(harness.pyatspi().STATE_MODAL), f"the notice {text!r} is not modal")
             harness.wait_until(lambda: notice.ok_button().focused, harness.ACTION_TIMEOUT,
                                f"the notice {text!r} to take the keyboard focus")
-            session.key("Return")
+            self.session.key("Return")
             notice.wait_closed(text)
             if i + 1 < len(harness.NOTICE_TEXTS):
                 notice = program.wait_notice(after=notice)
         dealt = program.wait_dealt()
         program.wait_focus(program.guess_button(), "the focus after the third notice")
         program.assert_no_notice(why="closing the third notice started another trick")
+        return dealt
 
-        # Away to another client and back by weston's switcher (Super+Tab).
+    def away_and_back(self, program, main, dealt):
+        """Away to another client and back by weston's switcher (Super+Tab)."""
+        session = self.session
         other = session.other_client()
         harness.wait_until(lambda: session.active_window() == other, harness.ACTION_TIMEOUT,
                            "the other client to become active")
@@ -136,12 +146,11 @@ class WestonXwayland(harness.SessionTestCase):
         program.wait_focus(program.guess_button(), "the focus after coming back from another client")
         self.assertEqual(program.cell_texts(), dealt, "the cells changed after coming back from another client")
 
-        # Nothing to minimise with: weston's window manager draws no minimise button
-        # and leaves a WM_CHANGE_STATE to IconicState unanswered (the window stays mapped).
-
-        # No maximise: asked for as a task bar asks (weston's window manager offers no
-        # maximise button), and by weston's own key, which sizes the window to the
-        # work area without a _NET_WM_STATE of its own.
+    def ask_to_maximise(self, program, main):
+        """No maximise: asked for as a task bar asks (weston's window manager offers no
+        maximise button), and by weston's own key, which sizes the window to the
+        work area without a _NET_WM_STATE of its own."""
+        session = self.session
         asks = [("a maximise request", lambda: main.request_state("add", "maximized_vert", "maximized_horz")),
                 ("weston's maximise key", lambda: session.key("super+shift+m"))]
         for how, ask in asks:

@@ -19,7 +19,6 @@ import time
 import harness
 from harness import WaitTimeout, wait_until
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 PACKAGES = "orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
 SPEECHD_MODULES = "/etc/speech-dispatcher/modules"
 # How long Orca may take to start, announce itself and have that spoken.
@@ -67,7 +66,7 @@ class Orca:
         if speechd.poll() is not None:
             raise RuntimeError(f"speech-dispatcher ended with status {speechd.returncode}:\n{self._logs()}")
 
-        self.proc = self.session.spawn("orca", ["/usr/bin/python3", os.path.join(HERE, "orcalauncher.py"), self.log],
+        self.proc = self.session.spawn("orca", ["/usr/bin/python3", os.path.join(harness.HERE, "orcalauncher.py"), self.log],
                                        env)
         # Orca says so once it runs; the words reach the audio file only if speech works.
         self._wait("Orca to say that the screen reader is on",

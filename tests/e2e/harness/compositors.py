@@ -1,4 +1,4 @@
-"""Wayland compositors for the end-to-end tests, beside harness's X sessions.
+"""Wayland compositors for the end-to-end tests, beside the X sessions.
 
 WaylandSession is what weston's and sway's sessions share: the program on
 Qt's Wayland platform with no X server to fall back to, read as a

@@ -18,8 +18,9 @@ import os
 import re
 import time
 
-import compositors
 import harness
+
+from . import compositors
 
 # The window a compositor shows, as the test reads it from the compositor.
 # rect: (x, y, w, h) of the window as shown; parent: the id of the window it is

@@ -13,7 +13,8 @@ import shutil
 import time
 
 import harness
-from shells import ShellSession, ShellWindow
+
+from .shells import ShellSession, ShellWindow
 
 SHELL_EXTENSION = "korvalin-e2e@korvalin"
 EXTENSION_METADATA = {"uuid": SHELL_EXTENSION, "name": "KORVALIN e2e",

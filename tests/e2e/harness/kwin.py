@@ -10,7 +10,8 @@ import shutil
 import subprocess
 
 import harness
-from shells import ShellSession, ShellWindow
+
+from .shells import ShellSession, ShellWindow
 
 KWIN_STATE_ACTIVE, KWIN_STATE_MINIMISED, KWIN_STATE_MAXIMISED, KWIN_STATE_SKIP_TASKBAR = 1, 2, 4, 1 << 12
 # Linux input key codes, for KWin's fake input.

@@ -1,13 +1,13 @@
 #include "app/application.h"
 
 #include "app/activationrule.h"
-#include "app/closewhileblocked.h"
 #include "app/processguards.h"
 #include "ui/accessibility.h"
-#include "ui/gtkshelldialog.h"
-#include "ui/modalreactivation.h"
 #include "ui/noticebox.h"
 #include "ui/titles.h"
+#include "windowsystem/closewhileblocked.h"
+#include "windowsystem/gtkshelldialog.h"
+#include "windowsystem/modalreactivation.h"
 
 #include <QCloseEvent>
 #include <QDialog>

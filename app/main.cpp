@@ -1,11 +1,11 @@
 // KORVALIN: start-up, the event loop and the end.
 #include "app/application.h"
-#include "app/displaycheck.h"
-#include "app/platformchoice.h"
 #include "app/processguards.h"
 #include "engine/clockrandom.h"
 #include "engine/trick.h"
 #include "ui/form1.h"
+#include "windowsystem/displaycheck.h"
+#include "windowsystem/platformchoice.h"
 
 #include <QScreen>
 

@@ -1,11 +1,11 @@
 #include "ui/accessibility.h"
 
+#include "text/unspokencharacters.h"
 #include "ui/accessibilitycells.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
 #include "ui/symbolcell.h"
-#include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/accessibilitycells.h"
 
+#include "text/unspokencharacters.h"
 #include "ui/symbolcell.h"
-#include "ui/unspokencharacters.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

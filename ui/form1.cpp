@@ -1,18 +1,18 @@
 #include "ui/form1.h"
 
+#include "text/cp1250.h"
 #include "ui/accessibilitycells.h"
 #include "ui/appicon.h"
 #include "ui/cellstyle.h"
-#include "ui/cp1250.h"
 #include "ui/fonts.h"
 #include "ui/form1layout.h"
 #include "ui/labelsize.h"
-#include "ui/nomaximise.h"
 #include "ui/noticebox.h"
 #include "ui/onelinelabel.h"
 #include "ui/screencentre.h"
 #include "ui/symbolcell.h"
 #include "ui/titles.h"
+#include "windowsystem/nomaximise.h"
 
 #include <QLabel>
 #include <QLineEdit>

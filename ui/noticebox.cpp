@@ -1,12 +1,12 @@
 #include "ui/noticebox.h"
 
-#include "ui/cp1250.h"
-#include "ui/inputfocus.h"
-#include "ui/nomaximise.h"
-#include "ui/notaskbarentry.h"
+#include "text/cp1250.h"
 #include "ui/noticetext.h"
 #include "ui/screencentre.h"
 #include "ui/shellservices.h"
+#include "windowsystem/inputfocus.h"
+#include "windowsystem/nomaximise.h"
+#include "windowsystem/notaskbarentry.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "ui/noticetext.h"
 
-#include "ui/symbolmarks.h"
+#include "text/symbolmarks.h"
 
 #include <QPainter>
 

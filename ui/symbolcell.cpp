@@ -1,7 +1,7 @@
 #include "ui/symbolcell.h"
 
+#include "text/symbolmarks.h"
 #include "ui/cellstyle.h"
-#include "ui/symbolmarks.h"
 
 #include <QPainter>
 #include <QStaticText>

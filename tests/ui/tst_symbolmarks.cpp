@@ -3,11 +3,11 @@
 // symbol's own character.
 #include "tests/shared/fakes/fakeengine.h"
 #include "tests/shared/fakes/fixedshell.h"
-#include "ui/cp1250.h"
+#include "text/cp1250.h"
+#include "text/symbolmarks.h"
 #include "ui/form1.h"
 #include "ui/noticebox.h"
 #include "ui/noticetext.h"
-#include "ui/symbolmarks.h"
 
 #include <QClipboard>
 #include <QImage>

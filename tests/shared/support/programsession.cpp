@@ -1,7 +1,7 @@
 #include "tests/shared/support/programsession.h"
 
 #include "app/application.h"
-#include "ui/cp1250.h"
+#include "text/cp1250.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // desktop activates the main window behind the box, the box is activated
 // again; with the box closed, or beside a window that is not modal, the
 // activated window keeps the keyboard.
-#include "ui/modalreactivation.h"
+#include "windowsystem/modalreactivation.h"
 
 #include <QDialog>
 #include <QGuiApplication>

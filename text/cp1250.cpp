@@ -1,4 +1,4 @@
-#include "ui/cp1250.h"
+#include "text/cp1250.h"
 
 #include <algorithm>
 #include <cerrno>

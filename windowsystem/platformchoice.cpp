@@ -1,4 +1,4 @@
-#include "app/platformchoice.h"
+#include "windowsystem/platformchoice.h"
 
 #include <QByteArray>
 

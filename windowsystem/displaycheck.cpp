@@ -1,6 +1,6 @@
-#include "app/displaycheck.h"
+#include "windowsystem/displaycheck.h"
 
-#include "app/platformfailure.h"
+#include "windowsystem/platformfailure.h"
 
 #include <QString>
 

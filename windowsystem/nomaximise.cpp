@@ -1,11 +1,11 @@
-#include "ui/nomaximise.h"
+#include "windowsystem/nomaximise.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#include "ui/waylandmaximise.h"
+#include "windowsystem/waylandmaximise.h"
 
 namespace korvalin {
 

@@ -1,4 +1,4 @@
-#include "ui/symbolmarks.h"
+#include "text/symbolmarks.h"
 
 namespace korvalin {
 

@@ -1,4 +1,4 @@
-#include "app/platformfailure.h"
+#include "windowsystem/platformfailure.h"
 
 #include <vector>
 

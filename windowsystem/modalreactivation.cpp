@@ -1,4 +1,4 @@
-#include "ui/modalreactivation.h"
+#include "windowsystem/modalreactivation.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -5,24 +5,23 @@
 // button there, and the like). Every platform plugin hands its close on here.
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-#include <qpa/qwindowsysteminterface_p.h>
-
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace korvalin {
 
-class CloseWhileBlocked : public QWindowSystemEventHandler {
+class CloseWhileBlocked {
 public:
     CloseWhileBlocked(QWidget* mainWindow, std::function<void()> onClose);
-    ~CloseWhileBlocked() override;
-
-    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent* event) override;
+    ~CloseWhileBlocked();
+    CloseWhileBlocked(const CloseWhileBlocked&) = delete;
+    CloseWhileBlocked& operator=(const CloseWhileBlocked&) = delete;
 
 private:
-    QPointer<QWidget> m_mainWindow;
-    std::function<void()> m_onClose;
+    class Handler; // Qt's private window-system event handler
+    std::unique_ptr<Handler> m_handler;
 };
 
 } // namespace korvalin

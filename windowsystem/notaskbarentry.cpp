@@ -1,6 +1,6 @@
-#include "ui/notaskbarentry.h"
+#include "windowsystem/notaskbarentry.h"
 
-#include "ui/x11atom.h"
+#include "windowsystem/x11atom.h"
 
 #include <QGuiApplication>
 #include <QWindow>

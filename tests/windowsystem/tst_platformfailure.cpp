@@ -1,6 +1,6 @@
 // The line printed when Qt's platform plugins cannot start the program: it
 // names qt6-wayland only when Wayland was asked for and Qt found no Wayland plugin.
-#include "app/platformfailure.h"
+#include "windowsystem/platformfailure.h"
 
 #include <QtTest>
 

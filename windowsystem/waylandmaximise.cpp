@@ -1,4 +1,4 @@
-#include "ui/waylandmaximise.h"
+#include "windowsystem/waylandmaximise.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,7 +1,7 @@
-#include "ui/unspokencharacters.h"
+#include "text/unspokencharacters.h"
 
 #include "engine/trick.h"
-#include "ui/cp1250.h"
+#include "text/cp1250.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/gtkshelldialog.h"
+#include "windowsystem/gtkshelldialog.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/x11atom.h"
+#include "windowsystem/x11atom.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ui/inputfocus.h"
+#include "windowsystem/inputfocus.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -191,24 +191,22 @@ QString cellAccessibleName(const QString& text)
     return parts.join(QStringLiteral("; "));
 }
 
-QString spokenNoticeText(const QString& text)
+QString spokenNoticeText(const QString& text, bool reveal)
 {
-    const QLatin1String revealPrefix(RevealPrefix);
-    const QString description = noticeDescription(text);
+    const QString description = noticeDescription(text, reveal);
     if (description.isEmpty())
         return text;
     // The reveal says its symbol in the words its cells use, never the character a second time.
-    if (text.startsWith(revealPrefix) && text.size() <= revealPrefix.size() + 1)
-        return revealPrefix + description;
+    if (reveal)
+        return text.left(QLatin1String(RevealPrefix).size()) + description;
     return text + QStringLiteral(", ") + description;
 }
 
-QString noticeDescription(const QString& text)
+QString noticeDescription(const QString& text, bool reveal)
 {
-    const QLatin1String revealPrefix(RevealPrefix);
-    if (text.startsWith(revealPrefix) && text.size() <= revealPrefix.size() + 1) {
-        // The reveal: only its symbol, never the two spaces before it.
-        if (text.size() == revealPrefix.size())
+    if (reveal) {
+        // Only its symbol, never the two spaces before it; a symbol of code 0 ends the text.
+        if (text.size() <= QLatin1String(RevealPrefix).size())
             return QStringLiteral("prazno");
         return characterName(text.back());
     }

@@ -16,16 +16,17 @@ QString characterName(QChar c);
 // cell's accessible name is its number and this.
 QString cellAccessibleName(const QString& text);
 
-// The accessible description of a notice. For the reveal, the symbol it names
-// if a reader may leave it unspoken ("uzvicnik, kod 33"), or "prazno" for
-// none; for any other text the silent characters that end it ("na kraju:
-// razmak, kod 32"). Empty otherwise.
-QString noticeDescription(const QString& text);
+// The accessible description of a notice. For the reveal (the notice the guess
+// button opens: its prefix and the symbol), the symbol it names if a reader may
+// leave it unspoken ("uzvicnik, kod 33"), or "prazno" for none; for any other
+// text the silent characters that end it ("na kraju: razmak, kod 32"). Empty
+// otherwise.
+QString noticeDescription(const QString& text, bool reveal);
 
 // A notice's text as a reader should speak it: the text followed by its
 // description, and for the reveal of a symbol a reader may leave unspoken the
 // sentence with the symbol's name in place of the symbol ("Zamislili ste znak
 // uzvicnik, kod 33").
-QString spokenNoticeText(const QString& text);
+QString spokenNoticeText(const QString& text, bool reveal);
 
 } // namespace korvalin

@@ -37,7 +37,7 @@ public:
             // alert's description in place of its text, Orca 43 when the alert holds no loose
             // label (see AccessibleNoticeText), so each says it once.
             const QString text = box->textBlock()->text();
-            const QString spoken = spokenNoticeText(text);
+            const QString spoken = spokenNoticeText(text, box->textBlock()->isReveal());
             return spoken == text ? QString() : spoken;
         }
         default:
@@ -58,7 +58,7 @@ public:
     QAccessible::Role role() const override
     {
         const QString text = block()->text();
-        return spokenNoticeText(text) == text ? QAccessible::StaticText : QAccessible::Paragraph;
+        return spokenNoticeText(text, block()->isReveal()) == text ? QAccessible::StaticText : QAccessible::Paragraph;
     }
 
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -76,10 +76,10 @@ public:
                 return widget()->accessibleName();
             // Readers speak a box's text by this name (Orca never reads the description of an
             // alert's text), so the symbol they might leave unspoken is named here too.
-            return spokenNoticeText(block()->text());
+            return spokenNoticeText(block()->text(), block()->isReveal());
         }
         case QAccessible::Description:
-            return noticeDescription(block()->text());
+            return noticeDescription(block()->text(), block()->isReveal());
         default:
             return QAccessibleWidget::text(t);
         }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -128,6 +129,7 @@ void TForm1::FormActivate()
 
 void TForm1::BitBtn1Click()
 {
+    const QScopedValueRollback<bool> revealing(m_revealing, true);
     m_engine.RevealSymbol(*this);
 }
 
@@ -138,7 +140,7 @@ void TForm1::BitBtn2Click()
 
 void TForm1::ShowNotice(const std::string& text)
 {
-    korvalin::ShowNotice(m_shell, this, text);
+    korvalin::ShowNotice(m_shell, this, text, m_revealing ? korvalin::NoticeKind::Reveal : korvalin::NoticeKind::Plain);
 }
 
 void TForm1::SetCellText(int number, const std::string& text)

@@ -55,6 +55,7 @@ private:
 
     korvalin::TrickEngine& m_engine;
     const korvalin::ShellServices& m_shell;
+    bool m_revealing = false; // inside BitBtn1Click: the notice shown is the reveal
     std::array<QLabel*, korvalin::NumberCount> m_labels{};
     std::array<QLineEdit*, korvalin::NumberCount> m_cells{};
 };

@@ -91,12 +91,12 @@ void NoticeBox::done(int result)
     QDialog::done(result);
 }
 
-void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text)
+void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text, NoticeKind kind)
 {
-    showNoticeText(shell, owner, fromWindows1250(text));
+    showNoticeText(shell, owner, fromWindows1250(text), kind);
 }
 
-void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text)
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text, NoticeKind kind)
 {
     // The program is ending: a box would only flash up and close again, and a
     // window manager that places new windows by hand would wait for the user.
@@ -108,6 +108,7 @@ void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& t
     prepared = nullptr;
     if (!box || box->parentWidget() != owner || box->windowTitle() != title || box->textBlock()->text() != text)
         box = buildNotice(title, text, owner);
+    box->textBlock()->setReveal(kind == NoticeKind::Reveal);
     // A program the user has left keeps its hands off the focus.
     box->setTakesFocus(QGuiApplication::applicationState() == Qt::ApplicationActive);
     box->exec();

@@ -41,9 +41,14 @@ private:
 // Shows an 8-bit text in a box owned by the main window and returns when the
 // box has been closed in any way; once the shell has been asked to terminate,
 // returns at once without showing a box.
-void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text);
+// A reveal is the notice that names the secret symbol, which a screen reader is
+// told in the words of the table's cells.
+enum class NoticeKind { Plain, Reveal };
+void ShowNotice(const ShellServices& shell, QWidget* owner, const std::string& text,
+                NoticeKind kind = NoticeKind::Plain);
 // The same for a text that is characters already (a failure's own text), shown as it is.
-void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text);
+void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& text,
+                    NoticeKind kind = NoticeKind::Plain);
 
 // Builds, lays out and polishes the box that the next ShowNotice shows if it has
 // the same text, title and owner; any other call builds its own and drops this

@@ -18,6 +18,10 @@ public:
     ~NoticeText() override;
 
     QString text() const { return m_text; }
+    // Whether this is the reveal's text, which a screen reader is told in the words of the
+    // table's cells (set by the box that shows it).
+    bool isReveal() const { return m_reveal; }
+    void setReveal(bool reveal) { m_reveal = reveal; }
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_size; }
     // The text as laid out, one entry per drawn line (its own characters, not
@@ -34,6 +38,7 @@ protected:
 
 private:
     QString m_text;
+    bool m_reveal = false;
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
     std::vector<int> m_paragraphStarts; // offset of each paragraph in m_text
     QSize m_size;

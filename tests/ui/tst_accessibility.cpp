@@ -433,11 +433,22 @@ void TestAccessibility::writesReachingReaders()
         QCOMPARE(textEvents, QStringList());
 }
 
+// An engine whose reveal names a given text: the window's guess button shows it as the reveal.
+class RevealingEngine : public IdleEngine {
+public:
+    explicit RevealingEngine(std::string text) : m_text(std::move(text)) {}
+    void RevealSymbol(korvalin::TrickHost& host) override { host.ShowNotice(m_text); }
+
+private:
+    std::string m_text;
+};
+
 void TestAccessibility::notices_data()
 {
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("spoken"); // what readers speak for the box: its text block's name
+    QTest::addColumn<bool>("reveal");    // shown by the guess button
 
     auto codesOf = [](const char* text, QList<int> tail = {}) {
         QList<int> out;
@@ -448,40 +459,45 @@ void TestAccessibility::notices_data()
     const QString prefix = QStringLiteral("Zamislili ste znak  ");
 
     QTest::newRow("first instruction") << codesOf(FirstInstruction) << QString(FirstInstruction)
-                                       << QString(FirstInstruction);
+                                       << QString(FirstInstruction) << false;
     QTest::newRow("third instruction") << codesOf(ThirdInstruction) << QString(ThirdInstruction)
-                                       << QString(ThirdInstruction);
-    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << prefix + 'K';
-    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << prefix + '5';
-    QTest::newRow("reveal of c with caron")
-        << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D") << prefix + QStringLiteral("\u010D");
+                                       << QString(ThirdInstruction) << false;
+    QTest::newRow("reveal of a letter") << codesOf(RevealPrefix, {'K'}) << prefix + 'K' << prefix + 'K' << true;
+    QTest::newRow("reveal of a digit") << codesOf(RevealPrefix, {'5'}) << prefix + '5' << prefix + '5' << true;
+    QTest::newRow("reveal of c with caron") << codesOf(RevealPrefix, {0xE8}) << prefix + QStringLiteral("\u010D")
+                                            << prefix + QStringLiteral("\u010D") << true;
     // The symbol by name in place of the symbol, never the two spaces before it.
-    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << prefix + "razmak, kod 32";
+    QTest::newRow("reveal of a space") << codesOf(RevealPrefix, {0x20}) << prefix + ' ' << prefix + "razmak, kod 32"
+                                       << true;
     QTest::newRow("reveal of a control code")
-        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << prefix + "kontrolni znak, kod 31";
+        << codesOf(RevealPrefix, {0x1F}) << prefix + QChar(0x1F) << prefix + "kontrolni znak, kod 31" << true;
     QTest::newRow("reveal of a line feed") << codesOf(RevealPrefix, {10}) << prefix + '\n'
-                                           << prefix + "kontrolni znak, kod 10";
+                                           << prefix + "kontrolni znak, kod 10" << true;
     // What readers leave unspoken at their default punctuation level.
     QTest::newRow("reveal of an exclamation mark")
-        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << prefix + "uzvicnik, kod 33";
-    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << prefix + "zarez, kod 44";
+        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << prefix + "uzvicnik, kod 33" << true;
+    QTest::newRow("reveal of a comma") << codesOf(RevealPrefix, {','}) << prefix + ',' << prefix + "zarez, kod 44"
+                                       << true;
     QTest::newRow("reveal of a question mark")
-        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << prefix + "upitnik, kod 63";
+        << codesOf(RevealPrefix, {'?'}) << prefix + '?' << prefix + "upitnik, kod 63" << true;
     QTest::newRow("reveal of an apostrophe")
-        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << prefix + "apostrof, kod 39";
+        << codesOf(RevealPrefix, {'\''}) << prefix + '\'' << prefix + "apostrof, kod 39" << true;
     QTest::newRow("reveal of an ellipsis")
-        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << prefix + "tri tacke, kod 133";
+        << codesOf(RevealPrefix, {0x85}) << prefix + QStringLiteral("\u2026") << prefix + "tri tacke, kod 133" << true;
     QTest::newRow("reveal of a quotation mark")
-        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << prefix + "navodnik, kod 34";
-    QTest::newRow("reveal of the trade mark")
-        << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122") << prefix + "zastitni znak, kod 153";
-    QTest::newRow("reveal of a double dagger")
-        << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021") << prefix + "dvostruki krstic, kod 135";
-    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << prefix + "prazno";
+        << codesOf(RevealPrefix, {'"'}) << prefix + '"' << prefix + "navodnik, kod 34" << true;
+    QTest::newRow("reveal of the trade mark") << codesOf(RevealPrefix, {0x99}) << prefix + QStringLiteral("\u2122")
+                                              << prefix + "zastitni znak, kod 153" << true;
+    QTest::newRow("reveal of a double dagger") << codesOf(RevealPrefix, {0x87}) << prefix + QStringLiteral("\u2021")
+                                               << prefix + "dvostruki krstic, kod 135" << true;
+    QTest::newRow("reveal of code 0") << codesOf(RevealPrefix, {0}) << prefix << prefix + "prazno" << true;
     QTest::newRow("two lines") << codesOf("Prvi red\r\nDrugi red") << "Prvi red\r\nDrugi red"
-                               << "Prvi red\r\nDrugi red";
+                               << "Prvi red\r\nDrugi red" << false;
+    // A text that reads like the reveal but is not the guess button's notice is spoken as written.
+    QTest::newRow("not the reveal, reads like one")
+        << codesOf(RevealPrefix, {'!'}) << prefix + '!' << prefix + '!' << false;
     QTest::newRow("other text ending in spaces") << codesOf("Tekst  ") << "Tekst  "
-                                                 << "Tekst  , na kraju: razmak, kod 32; razmak, kod 32";
+                                                 << "Tekst  , na kraju: razmak, kod 32; razmak, kod 32" << false;
 }
 
 void TestAccessibility::notices()
@@ -489,6 +505,7 @@ void TestAccessibility::notices()
     QFETCH(QList<int>, codes);
     QFETCH(QString, shown);
     QFETCH(QString, spoken);
+    QFETCH(bool, reveal);
 
     NoticeReading read;
     // A reader that finds the open box, reads it through its accessible
@@ -547,7 +564,16 @@ void TestAccessibility::notices()
     deadline.start(10000);
 
     m_form->activateWindow();
-    m_form->ShowNotice(bytes(codes));
+    if (reveal) {
+        // The guess button's notice: the engine's reveal, run by the window's own handler.
+        RevealingEngine engine(bytes(codes));
+        TForm1 window(engine, m_shell);
+        window.show();
+        window.activateWindow();
+        window.BitBtn1->click();
+    } else {
+        m_form->ShowNotice(bytes(codes));
+    }
     reader.setEnabled(false);
 
     QVERIFY(read.opened);

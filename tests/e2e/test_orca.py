@@ -83,6 +83,7 @@ class OrcaTrick(harness.SessionTestCase):
         self.addCleanup(self._keep_orca_log)
         self.orca.start()
         self.mark = 0  # the index in Orca's speech from which the next wait looks
+        self.skipped_alerts = []  # notices whose alert Orca did not say (see notice())
 
     def _keep_orca_log(self):
         """Orca's debug log of a failed run goes with its screenshot: it says what Orca was doing."""
@@ -98,7 +99,16 @@ class OrcaTrick(harness.SessionTestCase):
 
     def notice(self, text):
         """Hears a notice open with its title and full text, then its OK button."""
-        self.hear(lambda w: w.startswith("alert " + TITLE), f"the alert of the notice {text!r}")
+        ok = f"OK {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+        first = self.hear(lambda w: w.startswith("alert " + TITLE) or w == ok, f"the alert of the notice {text!r}")
+        if first.words() == ok:
+            # Orca 43 now and then takes a box opened right after another of the same title for
+            # the one it has just left, and says only its button (its log: "Event is for active
+            # window"): borne once in a test, a second time it fails.
+            self.skipped_alerts.append(text)
+            print(f"\nOrca said only the button of the notice {text!r}")
+            self.assertLessEqual(len(self.skipped_alerts), 1, f"Orca skipped the alerts of {self.skipped_alerts}")
+            return
         self.hear(lambda w: w == text, f"the notice's text {text!r}")
         self.hear(button("OK"), f"the OK button of the notice {text!r}")
 

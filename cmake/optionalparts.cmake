@@ -12,6 +12,16 @@ function(_korvalin_missing what missing)
     set_property(GLOBAL APPEND PROPERTY KORVALIN_LEFT_OUT "${what} (no ${missing})")
 endfunction()
 
+# Sets VAR to whether nothing is missing; what is missing is left out (or stops the configure).
+macro(_korvalin_verdict var what missing)
+    if(NOT "${missing}" STREQUAL "")
+        _korvalin_missing("${what}" "${missing}")
+        set(${var} FALSE)
+    else()
+        set(${var} TRUE)
+    endif()
+endmacro()
+
 # korvalin_part(VAR "what it is" need...): VAR is true when every need is
 # there; a need is a package's <name>_FOUND variable, or a program (a name on
 # PATH or a full path), whose path is then in KORVALIN_TOOL_<name>. The tests'
@@ -31,12 +41,8 @@ function(korvalin_part var what)
             endif()
         endif()
     endforeach()
-    if(missing)
-        _korvalin_missing("${what}" "${missing}")
-        set(${var} FALSE PARENT_SCOPE)
-    else()
-        set(${var} TRUE PARENT_SCOPE)
-    endif()
+    _korvalin_verdict(${var} "${what}" "${missing}")
+    set(${var} ${${var}} PARENT_SCOPE)
 endfunction()
 
 # korvalin_tool(NAME PACKAGE PART...): one row of the tools list. NAME is a
@@ -89,12 +95,8 @@ function(korvalin_needs var what)
             list(APPEND missing "${name} (package ${package})")
         endif()
     endforeach()
-    if(missing)
-        _korvalin_missing("${what}" "${missing}")
-        set(${var} FALSE PARENT_SCOPE)
-    else()
-        set(${var} TRUE PARENT_SCOPE)
-    endif()
+    _korvalin_verdict(${var} "${what}" "${missing}")
+    set(${var} ${${var}} PARENT_SCOPE)
 endfunction()
 
 # The closing line: everything left out, or nothing.

@@ -13,4 +13,9 @@ namespace korvalin {
 // layouts whose answers such a label never uses (bench/README.md has the cost).
 QSize oneLineLabelSize(const QLabel* label);
 
+// True when a label draws its text with nothing around it: plain text, no word wrap,
+// margin, indent, frame or contents margins. The size above and OneLineLabel's own
+// layout both rest on it.
+bool drawsTextBare(const QLabel* label);
+
 } // namespace korvalin

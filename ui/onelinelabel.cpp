@@ -41,8 +41,7 @@ OneLineLabel::~OneLineLabel() = default;
 const QTextLayout* OneLineLabel::layout()
 {
     const QString shown = text();
-    if (textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || frameWidth() != 0 || indent() > 0 ||
-        !contentsMargins().isNull() || minimumWidth() > 0 || !drawnAsOneLine(shown) ||
+    if (!drawsTextBare(this) || minimumWidth() > 0 || !drawnAsOneLine(shown) ||
         (QStyle::visualAlignment(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment()) &
          (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) != Qt::AlignLeft) {
         m_layout.reset();

@@ -47,6 +47,8 @@ void TestLabelSize::matchesSizeHint_data()
     QTest::newRow("empty") << "" << window << 0 << -1 << none << 0 << 0;
     QTest::newRow("margin") << "42" << window << 3 << -1 << none << 0 << 0;
     QTest::newRow("indent") << "42" << window << 0 << 5 << none << 0 << 0;
+    QTest::newRow("no indent") << "42" << window << 0 << 0 << none << 0 << 0;
+    QTest::newRow("frame, no indent") << "42" << window << 0 << 0 << none << 0 << int(QFrame::Box);
     QTest::newRow("contents margins") << "42" << window << 1 << -1 << QMargins(2, 3, 4, 5) << 0 << 0;
     QTest::newRow("minimum width") << "42" << window << 0 << -1 << none << 60 << 0;
     QTest::newRow("frame, default indent") << "42" << window << 0 << -1 << none << 0 << int(QFrame::Box);

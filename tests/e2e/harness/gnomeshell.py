@@ -103,8 +103,11 @@ class GnomeSession(ShellSession):
         pressed = [0.0]
 
         def left_overview():
-            # An Escape that comes while the shell is still opening the overview goes unheard: pressed again.
-            if self.eval("!Main.overview.visible && !Main.overview.animationInProgress"):
+            # The shell opens the overview at the end of its start-up animation, which a loaded machine
+            # ends late: until then no overview is seen. An Escape that comes while the shell is still
+            # opening the overview goes unheard: pressed again.
+            if self.eval("!Main.layoutManager._startingUp && !Main.overview.visible && "
+                         "!Main.overview.animationInProgress"):
                 return True
             if time.monotonic() - pressed[0] >= harness.WM_RETRY_AFTER / 3:
                 self.key("Escape")

@@ -3,6 +3,7 @@
 #include "app/processguards.h"
 #include "engine/clockrandom.h"
 #include "engine/trick.h"
+#include "ui/fontprefetch.h"
 #include "ui/form1.h"
 #include "windowsystem/displaycheck.h"
 #include "windowsystem/platformchoice.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     korvalin::guardProcess();
+    korvalin::prefetchDesignFontFiles(); // early, so that the disk reads them while the rest loads
     korvalin::preferX11WhereOffered();
     // A program that cannot start says why, in one line, and ends with status 1.
     if (const std::string problem = korvalin::displayProblem(argc, argv); !problem.empty()) {

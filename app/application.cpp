@@ -8,6 +8,7 @@
 #include "windowsystem/closewhileblocked.h"
 #include "windowsystem/gtkshelldialog.h"
 #include "windowsystem/modalreactivation.h"
+#include "windowsystem/screenreaderkeys.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -52,10 +53,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 
     m_gtkShellDialogs = std::make_unique<GtkShellDialogs>();
     ModalReactivation::forPlatform(this);
+    m_readerKeys = std::make_unique<ScreenReaderKeys>();
 }
 
 Application::~Application()
 {
+    m_readerKeys.reset(); // keys still held for a reader go with it; notify() no longer asks it
     delete m_signalNotifier;
     releaseTerminateSignals();
 }
@@ -117,6 +120,8 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (m_readerKeys && m_readerKeys->take(receiver, event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {

@@ -17,6 +17,7 @@ namespace korvalin {
 class ActivationRule;
 class CloseWhileBlocked;
 class GtkShellDialogs;
+class ScreenReaderKeys;
 
 class Application : public QApplication, public ShellServices {
     Q_OBJECT
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<CloseWhileBlocked> m_closeWhileBlocked;
     // Wayland (GNOME): the boxes as the compositor's modal dialogs.
     std::unique_ptr<GtkShellDialogs> m_gtkShellDialogs;
+    // Keys go to a screen reader first, and on only when it does not keep them.
+    std::unique_ptr<ScreenReaderKeys> m_readerKeys;
     QSocketNotifier* m_signalNotifier = nullptr;
     bool m_terminate = false;
     bool m_inEventLoop = false;

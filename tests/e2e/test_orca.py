@@ -7,8 +7,9 @@ words. They read the cells over the bus only to know what Orca should say.
 Three tricks in a row: each cell on the way to the key cell says its number
 and symbol, on a second pass too, the reveal says its symbol once in the
 cell's words, and Orca is quick after a deal and a reveal (medians of the
-plays). Orca's own keys right after a deal reach nothing of the program, and
-the symbols Orca would name its own way are named in the program's words.
+plays). Orca's own keys right after a deal, and flat review's on a cell,
+reach nothing of the program, and the symbols Orca would name its own way
+are named in the program's words.
 Run with tests/e2e/run.py; Orca's speech through the tricks is printed.
 """
 
@@ -229,6 +230,27 @@ class OrcaTrick(harness.SessionTestCase):
         time.sleep(1.0)
         self.assertIsNone(program.dialog_widget(), "a key for Orca opened a notice")
         self.assertEqual(program.cell_texts(), texts, "a key for Orca changed the table")
+
+    def test_flat_review_keys_on_a_cell(self):
+        """Two of flat review's keys in quick succession on a cell (the current line, then the line
+        above: keypad 8 and 7, Orca's desktop layout) go to Orca: the cell keeps its symbol and its
+        selection. Pressed while Orca was still reading the first, the second reached the cell as Home."""
+        program = self.launch()
+        self.deal()
+        texts = program.cell_texts()
+        for number in (98, 87, 76, 65):
+            self.visit_cells(texts, [number], "shift+Tab")
+            self.session.key("KP_Up")
+            time.sleep(0.15)  # a quick user; at 0.3 s Orca 43 has mostly answered the first key
+            self.session.key("KP_Home")
+            time.sleep(1.0)
+            cell = program.cell(number)
+            self.assertEqual(cell.text, texts[number], f"a key for Orca changed the cell of {number}")
+            selection = cell.acc.queryText().getSelection(0) if cell.acc.queryText().getNSelections() else None
+            self.assertEqual(tuple(selection) if selection else None, (0, len(texts[number])) if texts[number] else None,
+                             f"a key for Orca moved the cursor in the cell of {number}")
+        self.assertEqual(program.cell_texts(), texts, "a key for Orca changed the table")
+        self.assertIsNone(program.dialog_widget(), "a key for Orca opened a notice")
 
     # The symbols Orca's and speech-dispatcher's names differ on, typed into a cell, and how the
     # program names each: the words the reveal says for the same symbol (tst_accessibility).

@@ -24,7 +24,7 @@ korvalin_tool(xdotool                                               xdotool     
 korvalin_tool(import                                                imagemagick                  display)
 korvalin_tool(convert                                               imagemagick                  display)
 korvalin_tool(dbus-run-session                                      dbus-daemon                  display)
-korvalin_tool(dbus-daemon                                           dbus-daemon                  display)
+korvalin_tool(dbus-daemon                                           dbus-daemon                  display tst_screenreaderkeys)
 korvalin_tool(dbus-send                                             dbus-bin                     display)
 korvalin_tool(/usr/libexec/at-spi-bus-launcher                      at-spi2-core                 display)
 korvalin_tool(/usr/libexec/at-spi2-registryd                        at-spi2-core                 display)

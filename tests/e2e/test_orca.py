@@ -163,12 +163,16 @@ class OrcaTrick(harness.SessionTestCase):
         guess = self.hear(button(GUESS), "the guess button after the reveal")
         return guess.when - pressed
 
-    def visit_cells(self, texts, numbers, key):
-        """Moves the focus over the cells of numbers with key; returns what Orca said of each symbol."""
+    def visit_cells(self, texts, numbers, key, delays=None):
+        """Moves the focus over the cells of numbers with key; returns what Orca said of each symbol.
+        The seconds from the first key to the first cell's words go into delays, when given."""
         heard = {}
         for number in numbers:
+            pressed = time.time()
             self.session.key(key)
             said = self.hear(lambda w: re.match(rf"{number}, ", w), f"the cell of {number}")
+            if delays is not None and number == numbers[0]:
+                delays.append(said.when - pressed)
             self.assertRegex(said.words(), "^" + self.cell_words(number, texts[number]),
                              f"the cell of {number} holds {texts[number]!r}")
             heard[number] = said.words()[len(f"{number}, "):].rsplit(" text", 1)[0]
@@ -178,7 +182,7 @@ class OrcaTrick(harness.SessionTestCase):
     def test_trick_by_keys(self):
         program = self.launch()
         plays = 3
-        deals, reveals, reviews = [], [], []
+        deals, reveals, reviews, cells = [], [], [], []
         for play in range(plays):
             if play:
                 self.session.key("Tab")
@@ -192,7 +196,7 @@ class OrcaTrick(harness.SessionTestCase):
             symbol = texts[KEY_CELL]
             self.assertEqual({texts[n] for n in harness.KEY_NUMBERS}, {symbol})
             path = [98, 87, 76, 65, KEY_CELL]
-            heard = self.visit_cells(texts, path, "shift+Tab")
+            heard = self.visit_cells(texts, path, "shift+Tab", cells)
             if play == 0:
                 # A second pass over the same cells says their symbols again.
                 self.visit_cells(texts, path[-2::-1], "Tab")
@@ -205,13 +209,14 @@ class OrcaTrick(harness.SessionTestCase):
             self.hear(button(GUESS), "the guess button again")
             reveals.append(self.reveal(symbol, heard[KEY_CELL]))
 
-        print("\nseconds to the guess button after the deal, after the reveal, to flat review's first line:")
-        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews)):
+        print("\nseconds to the guess button after the deal, after the reveal, to flat review's first line,"
+              " from Shift+Tab on the guess button to the cell of 98:")
+        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews), ("cell", cells)):
             print(f"  {name}: {' '.join(f'{d:.3f}' for d in delays)}, median {statistics.median(delays):.3f}")
         print("What Orca said through the trick:")
         for utterance in self.orca.spoken():
             print(f"  {utterance}")
-        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews)):
+        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews), ("cell", cells)):
             bound = FLAT_REVIEW_BOUND_ORCA48 if name == "flat review" and orca_major() >= 48 else CATCH_UP_BOUND
             self.assertLessEqual(statistics.median(delays), bound, f"Orca was late after the {name}")
 

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 namespace korvalin {
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace korvalin {
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <xcb/xcb.h>
+
+// Declared, not included, so that this header names no xcb header.
+struct xcb_connection_t;
 
 namespace korvalin {
 

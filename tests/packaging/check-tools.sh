@@ -35,7 +35,9 @@ depends() {
 }
 
 rows=0
-while IFS=$'\t' read -r name path package parts; do
+while IFS= read -r line; do
+    # Tabs to a separator that is not whitespace: read would fold the empty path of a row not found.
+    IFS=$'\x1f' read -r name path package parts <<<"${line//$'\t'/$'\x1f'}"
     rows=$((rows + 1))
     if [ -z "$path" ]; then
         problem "$name (package $package, for $parts) is not installed"

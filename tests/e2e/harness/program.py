@@ -87,10 +87,10 @@ class Notice:
         self.wait_closed(text)
 
     def wait_closed(self, text=None):
-        # The text is passed when it was read before the box went; reading it now could race its close.
-        text = self.text if text is None else text
-        wait_until(lambda: self.window not in self.program.notice_windows(), ACTION_TIMEOUT,
-                   f"the notice {text!r} to close")
+        # The text is passed when it was read before the box went; otherwise it is read only if the box
+        # stays open: read at once, it could race the close (the box's objects gone from the bus).
+        what = (lambda: f"the notice {self.text!r} to close") if text is None else f"the notice {text!r} to close"
+        wait_until(lambda: self.window not in self.program.notice_windows(), ACTION_TIMEOUT, what)
 
 
 class Program:

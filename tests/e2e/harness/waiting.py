@@ -16,14 +16,15 @@ class WaitTimeout(AssertionError):
 
 
 def wait_until(condition, timeout, what, interval=0.05):
-    """Polls condition() until it returns something true; returns that value."""
+    """Polls condition() until it returns something true; returns that value.
+    what may be a callable, asked only on a timeout."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what}")
+            raise WaitTimeout(f"timed out after {timeout:.1f} s waiting for {what() if callable(what) else what}")
         time.sleep(interval)
 
 

@@ -17,7 +17,6 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import time
 import unicodedata
@@ -37,9 +36,11 @@ AGAIN = "Ponovo???"
 # trick after start included. Orca walks the window's children on activation and focus, and
 # the window lists five (the table holds the cells).
 CATCH_UP_BOUND = 0.5
-# Orca 48 (Debian 13) reads flat review's line later than Orca 43 whatever the program does
-# (a median of 0.57 s measured): there its median is held to the bound of any single key.
-FLAT_REVIEW_BOUND_ORCA48 = 0.8
+# Flat review's first line: Orca reads every line of the window first, and its median moves with
+# the machine's load (Orca 43: 0.46 s on a quiet run, 0.59 s beside two other test runs; Orca 48:
+# 0.57-0.65 s), so it is held to the bound of any single key, which the 1.3 s of a window that
+# floods Orca still breaks.
+FLAT_REVIEW_BOUND = 0.8
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
 # What Orca says of the keys a test presses, when it echoes them.
@@ -49,12 +50,6 @@ KEY_ECHOES = ("return", "Return")
 def role_word(role):
     """The role's name that Orca says, as AT-SPI gives it: 2.56 (Debian 13) says "button" for "push button"."""
     return harness.pyatspi().Atspi.role_get_name(role)
-
-
-def orca_major():
-    """Orca's major version, from its package (48 on Debian 13, 43 on Debian 12)."""
-    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "orca"], capture_output=True, text=True).stdout
-    return int(re.match(r"(\d+)", version).group(1))
 
 
 def button(name):
@@ -217,7 +212,7 @@ class OrcaTrick(harness.SessionTestCase):
         for utterance in self.orca.spoken():
             print(f"  {utterance}")
         for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews), ("cell", cells)):
-            bound = FLAT_REVIEW_BOUND_ORCA48 if name == "flat review" and orca_major() >= 48 else CATCH_UP_BOUND
+            bound = FLAT_REVIEW_BOUND if name == "flat review" else CATCH_UP_BOUND
             self.assertLessEqual(statistics.median(delays), bound, f"Orca was late after the {name}")
 
 

@@ -6,17 +6,17 @@ tests press only keys, and wait for what a listener would wait for: Orca's
 words. They read the cells over the bus only to know what Orca should say.
 Three tricks in a row: each cell on the way to the key cell says its number
 and symbol, on a second pass too, the reveal says its symbol once in the
-cell's words, and Orca is quick after a deal and a reveal (medians of the
-plays). Orca's own keys right after a deal, and flat review's on a cell,
-reach nothing of the program, and the symbols Orca would name its own way
-are named in the program's words.
-Run with tests/e2e/run.py; Orca's speech through the tricks is printed.
+cell's words, and nothing floods Orca. Orca's own keys right after a deal,
+and flat review's on a cell, reach nothing of the program, and the symbols
+Orca would name its own way are named in the program's words.
+Run with tests/e2e/run.py; Orca's speech through the tricks is printed, and
+how soon it spoke after each key, which bench/screenreader judges: a wall
+clock on a loaded machine is no verdict for a test.
 """
 
 import os
 import re
 import shutil
-import statistics
 import sys
 import time
 import unicodedata
@@ -32,15 +32,8 @@ TITLE = "KORVALIN ver 1.0 by TARLOX software - "
 # the cell of a multiple of 9 (60 - 0 - 6 = 54) that is nearest to it.
 KEY_CELL, KEY_CELL_STEPS = 54, 5
 AGAIN = "Ponovo???"
-# What a user waits, in the median of several plays, for Orca to speak after a key: the first
-# trick after start included. Orca walks the window's children on activation and focus, and
-# the window lists five (the table holds the cells).
-CATCH_UP_BOUND = 0.5
-# Flat review's first line: Orca reads every line of the window first, and its median moves with
-# the machine's load (Orca 43: 0.46 s on a quiet run, 0.59 s beside two other test runs; Orca 48:
-# 0.57-0.65 s), so it is held to the bound of any single key, which the 1.3 s of a window that
-# floods Orca still breaks.
-FLAT_REVIEW_BOUND = 0.8
+# The seconds from a key to Orca's first word, one line per measure, as bench/screenreader reads them.
+FIGURES_HEADER = "seconds from the key to Orca's first word:"
 # Orca logs these when events pile up faster than it handles them.
 FLOOD_MARKS = ("FLOOD?", "DELUGE!")
 # What Orca says of the keys a test presses, when it echoes them.
@@ -204,17 +197,15 @@ class OrcaTrick(harness.SessionTestCase):
             self.hear(button(GUESS), "the guess button again")
             reveals.append(self.reveal(symbol, heard[KEY_CELL]))
 
-        print("\nseconds to the guess button after the deal, after the reveal, to flat review's first line,"
-              " from Shift+Tab on the guess button to the cell of 98:")
+        # deal: Return on the third notice to the guess button; reveal: Return on the reveal to the
+        # guess button; flat review: its current-line key after the deal; cell: Shift+Tab on the
+        # guess button to the cell of 98.
+        print("\n" + FIGURES_HEADER)
         for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews), ("cell", cells)):
-            print(f"  {name}: {' '.join(f'{d:.3f}' for d in delays)}, median {statistics.median(delays):.3f}")
+            print(f"  {name}: {' '.join(f'{d:.3f}' for d in delays)}")
         print("What Orca said through the trick:")
         for utterance in self.orca.spoken():
             print(f"  {utterance}")
-        for name, delays in (("deal", deals), ("reveal", reveals), ("flat review", reviews), ("cell", cells)):
-            bound = FLAT_REVIEW_BOUND if name == "flat review" else CATCH_UP_BOUND
-            self.assertLessEqual(statistics.median(delays), bound, f"Orca was late after the {name}")
-
 
     def test_keys_while_orca_catches_up(self):
         """Orca's own keys right after a deal go to Orca, never to the table or the guess button."""

@@ -45,9 +45,14 @@ def role_word(role):
     return harness.pyatspi().Atspi.role_get_name(role)
 
 
+def button_words(name):
+    """What Orca says when the button of that name takes the focus."""
+    return f"{name} {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+
+
 def button(name):
     """A condition on an utterance: the button of that name takes the focus."""
-    words = f"{name} {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+    words = button_words(name)
     return lambda w: w == words
 
 
@@ -88,18 +93,21 @@ class OrcaTrick(harness.SessionTestCase):
 
     def notice(self, text):
         """Hears a notice open with its title and full text, then its OK button."""
-        ok = f"OK {role_word(harness.pyatspi().ROLE_PUSH_BUTTON)}"
+        ok = button_words("OK")
         first = self.hear(lambda w: w.startswith("alert " + TITLE) or w == ok, f"the alert of the notice {text!r}")
         if first.words() == ok:
-            # Orca 43 now and then takes a box opened right after another of the same title for
-            # the one it has just left, and says only its button (its log: "Event is for active
-            # window"): borne once in a test, a second time it fails.
-            self.skipped_alerts.append(text)
-            print(f"\nOrca said only the button of the notice {text!r}")
-            self.assertLessEqual(len(self.skipped_alerts), 1, f"Orca skipped the alerts of {self.skipped_alerts}")
+            self.alert_skipped(f"the notice {text!r}")
             return
         self.hear(lambda w: w == text, f"the notice's text {text!r}")
         self.hear(button("OK"), f"the OK button of the notice {text!r}")
+
+    def alert_skipped(self, what):
+        """Orca 43 now and then takes a box opened right after another of the same title for the
+        one it has just left (its log: "Event is for active window"), and says only the box's
+        button, or its title and then its button: borne once in a test, a second time it fails."""
+        self.skipped_alerts.append(what)
+        print(f"\nOrca did not say the text of {what}")
+        self.assertLessEqual(len(self.skipped_alerts), 1, f"Orca skipped the alerts of {self.skipped_alerts}")
 
     def symbol_words(self, symbol):
         """A pattern of how the program names a symbol: itself if it is a letter or digit, else a
@@ -138,7 +146,11 @@ class OrcaTrick(harness.SessionTestCase):
         self.session.key("Return")
         self.hear(lambda w: w.startswith("alert " + TITLE), "the alert of the reveal")
         start = self.mark
-        reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX.rstrip()), "the reveal's text")
+        ok = button_words("OK")
+        reveal = self.hear(lambda w: w.startswith(REVEAL_PREFIX.rstrip()) or w == ok, "the reveal's text")
+        if reveal.words() == ok:
+            self.alert_skipped("the reveal")
+            return self.close_reveal()
         self.hear(button("OK"), "the OK button of the reveal")
         # Orca 48 (Debian 13) may echo the Return that opened the box after the box's text.
         said = [u.words() for u in self.orca.spoken()[start:self.mark - 1] if u.words() not in KEY_ECHOES]
@@ -146,6 +158,10 @@ class OrcaTrick(harness.SessionTestCase):
         self.assertRegex(words, "^" + self.symbol_words(symbol) + "$", f"the reveal of {symbol!r}: {reveal.text}")
         self.assertEqual(words, cell_words, "the reveal and the cell name the symbol differently")
         self.assertEqual(said, [reveal.words()], "the reveal is not spoken once")
+        return self.close_reveal()
+
+    def close_reveal(self):
+        """Closes the reveal; returns the seconds to the guess button."""
         pressed = time.time()
         self.session.key("Return")
         guess = self.hear(button(GUESS), "the guess button after the reveal")

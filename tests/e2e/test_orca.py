@@ -77,7 +77,7 @@ class OrcaTrick(harness.SessionTestCase):
         self.addCleanup(self._keep_orca_log)
         self.orca.start()
         self.mark = 0  # the index in Orca's speech from which the next wait looks
-        self.skipped_alerts = []  # notices whose alert Orca did not say (see notice())
+        self.skipped_alerts = []  # boxes whose text Orca did not say (see alert_skipped())
 
     def _keep_orca_log(self):
         """Orca's debug log of a failed run goes with its screenshot: it says what Orca was doing."""
@@ -104,10 +104,12 @@ class OrcaTrick(harness.SessionTestCase):
     def alert_skipped(self, what):
         """Orca 43 now and then takes a box opened right after another of the same title for the
         one it has just left (its log: "Event is for active window"), and says only the box's
-        button, or its title and then its button: borne once in a test, a second time it fails."""
-        self.skipped_alerts.append(what)
+        button, or its title and then its button. Borne twice in a test, of different boxes: a
+        box whose text goes unsaid in two plays is the program's fault, not Orca's moment."""
         print(f"\nOrca did not say the text of {what}")
-        self.assertLessEqual(len(self.skipped_alerts), 1, f"Orca skipped the alerts of {self.skipped_alerts}")
+        self.assertNotIn(what, self.skipped_alerts, f"Orca did not say the text of {what} twice")
+        self.skipped_alerts.append(what)
+        self.assertLessEqual(len(self.skipped_alerts), 2, f"Orca skipped the alerts of {self.skipped_alerts}")
 
     def symbol_words(self, symbol):
         """A pattern of how the program names a symbol: itself if it is a letter or digit, else a

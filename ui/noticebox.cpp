@@ -2,6 +2,7 @@
 
 #include "text/cp1250.h"
 #include "ui/noticetext.h"
+#include "ui/okbutton.h"
 #include "ui/screencentre.h"
 #include "ui/shellservices.h"
 #include "windowsystem/inputfocus.h"
@@ -57,7 +58,7 @@ NoticeBox::NoticeBox(const QString& title, const QString& text, QWidget* owner)
     setWindowIcon(QIcon(none));
 
     m_text = new NoticeText(text, halfScreenWidth(owner), this);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new OkButton(this);
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

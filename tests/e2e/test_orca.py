@@ -225,6 +225,27 @@ class OrcaTrick(harness.SessionTestCase):
         for utterance in self.orca.spoken():
             print(f"  {utterance}")
 
+    def held_return(self):
+        """Return as a user presses it: held a moment before it comes up."""
+        self.session.xdotool("keydown", "Return")
+        time.sleep(0.12)
+        self.session.xdotool("keyup", "Return")
+
+    def test_notices_closed_as_a_user_presses_return(self):
+        """Return held as a user holds it closes each notice as it comes up, so that Orca has the
+        key before the next notice opens, and every notice is heard whole. Closed on the press,
+        the next notice was open when the key came up, and Orca 43 left its text unsaid (5 of 12)."""
+        self.launch()
+        for play in range(3):
+            if play:
+                self.session.key("Tab")
+                self.hear(button(AGAIN), "the again button")
+                self.held_return()
+            for text in NOTICE_TEXTS:
+                self.notice(text)
+                self.held_return()
+            self.hear(button(GUESS), "the guess button after the deal")
+
     def test_keys_while_orca_catches_up(self):
         """Orca's own keys right after a deal go to Orca, never to the table or the guess button."""
         program = self.launch()

@@ -68,6 +68,8 @@ private slots:
     void boxHoldsTheFocusWhenHandedOverLate();
     void everyWayOfClosingReturns_data();
     void everyWayOfClosingReturns();
+    void enterClosesWhenLetGo_data();
+    void enterClosesWhenLetGo();
     void threeNoticesInARow();
     void ownerTakesNoInputAndGetsItsFocusBack();
     void terminateRequestShowsNoBox();
@@ -240,6 +242,49 @@ void TestNoticeBox::everyWayOfClosingReturns()
     QCOMPARE(poller.boxesSeen(), 1);
     QCOMPARE(poller.closed(), 1);
     QVERIFY(QApplication::topLevelWidgets().size() == 1); // the box is gone, not hidden
+}
+
+void TestNoticeBox::enterClosesWhenLetGo_data()
+{
+    // Keys as the OK button gets them: R/r Return pressed/let go, E/e keypad Enter,
+    // + and - a held key's repeated press and release, F the focus lost.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("accepted");
+    QTest::newRow("Return pressed and let go") << "Rr" << 1;
+    QTest::newRow("keypad Enter pressed and let go") << "Ee" << 1;
+    QTest::newRow("Return still held") << "R" << 0;
+    QTest::newRow("let go of the key that opened the box") << "r" << 0;
+    QTest::newRow("held, repeating") << "R-+-+-+" << 0;
+    QTest::newRow("held, repeating, then let go") << "R-+-+-+r" << 1;
+    QTest::newRow("the focus lost while held") << "RFr" << 0;
+}
+
+// Return and Enter close the box when they come up: closed on the press, the next box
+// was open before the release, which then reached a screen reader in the new box.
+void TestNoticeBox::enterClosesWhenLetGo()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, accepted);
+    NoticeBox box(QStringLiteral("title"), QStringLiteral("text"), nullptr);
+    int closes = 0;
+    connect(&box, &QDialog::accepted, &box, [&] { ++closes; });
+    box.show();
+    QPushButton* ok = box.okButton();
+    for (const QChar k : keys) {
+        if (k == u'F') {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(ok, &out);
+            continue;
+        }
+        const bool press = k == u'R' || k == u'E' || k == u'+';
+        const int key = k == u'E' || k == u'e' ? Qt::Key_Enter : Qt::Key_Return;
+        const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QStringLiteral("\r"),
+                        k == u'+' || k == u'-');
+        QApplication::sendEvent(ok, &event);
+    }
+    QCOMPARE(closes, accepted);
+    QCOMPARE(box.isVisible(), accepted == 0);
 }
 
 void TestNoticeBox::threeNoticesInARow()

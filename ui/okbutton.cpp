@@ -19,9 +19,9 @@ void OkButton::keyPressEvent(QKeyEvent* event)
         QPushButton::keyPressEvent(event);
         return;
     }
-    // Shown pressed while the key is held; a repeat of a held key presses nothing.
+    // A repeat of a held key presses nothing.
     if (!event->isAutoRepeat())
-        setDown(true);
+        m_armed = true;
     event->accept();
 }
 
@@ -32,12 +32,18 @@ void OkButton::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    // Not down: the press was in another window (the key that opened this box), or the
-    // button lost the focus while the key was held, which lets it up.
-    if (event->isAutoRepeat() || !isDown())
+    // Not armed: the press was in another window (the key that opened this box), or the
+    // button lost the focus while the key was held.
+    if (event->isAutoRepeat() || !m_armed)
         return;
-    setDown(false);
+    m_armed = false;
     click();
+}
+
+void OkButton::focusOutEvent(QFocusEvent* event)
+{
+    m_armed = false;
+    QPushButton::focusOutEvent(event);
 }
 
 } // namespace korvalin

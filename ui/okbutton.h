@@ -17,6 +17,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Return or Enter went down on this button and has not come up. Not shown as pressed,
+    // as a click on the press was not: a screen reader hears no state change for it.
+    bool m_armed = false;
 };
 
 } // namespace korvalin

@@ -6,6 +6,7 @@
 #include "ui/noticebox.h"
 #include "ui/titles.h"
 #include "windowsystem/closewhileblocked.h"
+#include "windowsystem/focusfollower.h"
 #include "windowsystem/gtkshelldialog.h"
 #include "windowsystem/modalreactivation.h"
 #include "windowsystem/screenreaderkeys.h"
@@ -53,6 +54,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv), m_t
 
     m_gtkShellDialogs = std::make_unique<GtkShellDialogs>();
     ModalReactivation::forPlatform(this);
+    FocusFollower::forPlatform(this);
     m_readerKeys = std::make_unique<ScreenReaderKeys>();
 }
 

@@ -114,8 +114,10 @@ void showNoticeText(const ShellServices& shell, QWidget* owner, const QString& t
     box->setTakesFocus(QGuiApplication::applicationState() == Qt::ApplicationActive);
     box->exec();
     // Not every desktop hands the focus back to the main window when a box
-    // closes; with no window manager nobody does.
-    if (box->closedWithFocus() && owner && owner->isVisible())
+    // closes; with no window manager nobody does. A window manager that left the
+    // input focus on the main window all along reports no change, and Qt, which
+    // took the box for focused, would now think no window is.
+    if (owner && owner->isVisible() && (box->closedWithFocus() || holdsInputFocus(owner->window())))
         owner->window()->activateWindow();
 }
 

@@ -33,7 +33,7 @@ void OkButton::keyReleaseEvent(QKeyEvent* event)
     }
     event->accept();
     // Not armed: the press was in another window (the key that opened this box), or the
-    // button lost the focus while the key was held.
+    // focus moved elsewhere in the program while the key was held.
     if (event->isAutoRepeat() || !m_armed)
         return;
     m_armed = false;
@@ -42,7 +42,11 @@ void OkButton::keyReleaseEvent(QKeyEvent* event)
 
 void OkButton::focusOutEvent(QFocusEvent* event)
 {
-    m_armed = false;
+    // The window losing the focus disarms nothing: Qt on X11 can drop it for a
+    // moment and take it back while the key is down, and a key let go in another
+    // client's window never comes here.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        m_armed = false;
     QPushButton::focusOutEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #include "windowsystem/inputfocus.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,20 +9,42 @@
 
 namespace korvalin {
 
-bool holdsInputFocus(const QWidget* window)
+namespace {
+// The window that holds the X input focus, or XCB_NONE; false on another window system.
+bool serverFocus(xcb_window_t* focus)
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    const QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!x11 || !x11->connection() || !handle)
-        return window && window->isActiveWindow();
+    if (!x11 || !x11->connection())
+        return false;
     xcb_connection_t* connection = x11->connection();
     xcb_get_input_focus_reply_t* reply =
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (!reply)
-        return false;
-    const bool holds = reply->focus == handle->winId();
+    *focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
-    return holds;
+    return true;
+}
+} // namespace
+
+bool holdsInputFocus(const QWidget* window)
+{
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    xcb_window_t focus = XCB_NONE;
+    if (!handle || !serverFocus(&focus))
+        return window && window->isActiveWindow();
+    return focus == handle->winId();
+}
+
+QWidget* inputFocusHolder()
+{
+    xcb_window_t focus = XCB_NONE;
+    if (!serverFocus(&focus) || focus == XCB_NONE)
+        return nullptr;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->windowHandle() && window->windowHandle()->winId() == focus)
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace korvalin

@@ -89,3 +89,47 @@ class KeyboardWithoutWindowManager(harness.SessionTestCase):
         harness.wait_until(lambda: session.input_focus() == main, harness.ACTION_TIMEOUT,
                            "the main window to hold the X input focus after the reveal")
         program.wait_focus(program.guess_button(), "the focus after the reveal")
+
+
+class KeyboardLeftOnTheMainWindow(harness.SessionTestCase):
+    """A window manager that answers no activation request and leaves the X input focus on the
+    main window while the boxes come and go, as weston's Xwayland does on a loaded machine.
+    Qt takes a box for focused when it asks to activate it; when the box goes, the server
+    reports no focus change, because the focus never moved."""
+
+    window_manager = None
+
+    def test_whole_trick_from_the_keyboard(self):
+        from Xlib import X, Xatom
+        session = self.session
+        x = session.x_connection()
+        # All such a window manager shows of itself: it takes activation requests, so the
+        # program sends those instead of setting the input focus.
+        x.screen().root.change_property(x.intern_atom("_NET_SUPPORTED"), Xatom.ATOM, 32,
+                                        [x.intern_atom("_NET_ACTIVE_WINDOW")])
+        x.sync()
+        program = self.launch()
+        main = program.main_window()
+        x.create_resource_object("window", main.id).set_input_focus(X.RevertToParent, X.CurrentTime)
+        x.sync()
+        previous = None
+        for text in harness.NOTICE_TEXTS:
+            notice = program.wait_notice(timeout=harness.STARTUP_TIMEOUT, after=previous)
+            self.assertEqual(notice.text, text)
+            self.press_ok(notice, "Return")
+            previous = notice
+        program.wait_dealt()
+        self.assertEqual(session.input_focus(), main, "the X input focus left the main window")
+        program.wait_focus(program.guess_button(), "the focus after the third notice")
+        session.key("Return")
+        reveal = program.wait_notice()
+        self.assertTrue(reveal.text.startswith(harness.REVEAL_PREFIX), reveal.text)
+        self.press_ok(reveal, "Escape")
+        program.wait_focus(program.guess_button(), "the focus after the reveal")
+
+    def press_ok(self, notice, key):
+        text = notice.text
+        harness.wait_until(lambda: notice.ok_button().focused, harness.ACTION_TIMEOUT,
+                           f"the notice {text!r} to take the keyboard focus")
+        self.session.key(key)
+        notice.wait_closed(text)

@@ -247,7 +247,8 @@ void TestNoticeBox::everyWayOfClosingReturns()
 void TestNoticeBox::enterClosesWhenLetGo_data()
 {
     // Keys as the OK button gets them: R/r Return pressed/let go, E/e keypad Enter,
-    // + and - a held key's repeated press and release, F the focus lost.
+    // + and - a held key's repeated press and release, F the window's focus lost (and
+    // given back), T the focus moved on to another widget.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("accepted");
     QTest::newRow("Return pressed and let go") << "Rr" << 1;
@@ -256,7 +257,8 @@ void TestNoticeBox::enterClosesWhenLetGo_data()
     QTest::newRow("let go of the key that opened the box") << "r" << 0;
     QTest::newRow("held, repeating") << "R-+-+-+" << 0;
     QTest::newRow("held, repeating, then let go") << "R-+-+-+r" << 1;
-    QTest::newRow("the focus lost while held") << "RFr" << 0;
+    QTest::newRow("the window's focus dropped and back while held") << "RFr" << 1;
+    QTest::newRow("the focus moved on while held") << "RTr" << 0;
 }
 
 // Return and Enter close the box when they come up: closed on the press, the next box
@@ -271,8 +273,8 @@ void TestNoticeBox::enterClosesWhenLetGo()
     box.show();
     QPushButton* ok = box.okButton();
     for (const QChar k : keys) {
-        if (k == u'F') {
-            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        if (k == u'F' || k == u'T') {
+            QFocusEvent out(QEvent::FocusOut, k == u'F' ? Qt::ActiveWindowFocusReason : Qt::TabFocusReason);
             QApplication::sendEvent(ok, &out);
             continue;
         }

@@ -9,9 +9,7 @@
 #include <QObject>
 
 class QWindow;
-struct gtk_shell1;
-struct gtk_surface1;
-struct wl_surface;
+struct KorvalinWaylandGlue;
 
 namespace korvalin {
 
@@ -31,12 +29,13 @@ private:
     void markModal(QWindow* window);
     void release(QWindow* window);
 
-    gtk_shell1* m_shell = nullptr;
+    const KorvalinWaylandGlue* m_wayland = nullptr;
+    void* m_shell = nullptr; // gtk_shell1
     // The compositor's handle for each shown box, and the surface it was made for:
     // Qt's Wayland platform makes a new surface each time a window is shown.
     struct Marked {
-        gtk_surface1* gtk = nullptr;
-        wl_surface* surface = nullptr;
+        void* gtk = nullptr;     // gtk_surface1
+        void* surface = nullptr; // wl_surface
     };
     QHash<QWindow*, Marked> m_marked;
 };

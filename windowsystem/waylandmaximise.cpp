@@ -4,15 +4,14 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
-#include <wayland-client-core.h>
-
-#include "xdg-shell-client-protocol.h"
+#include "windowsystem/waylandmodule.h"
 
 namespace korvalin {
 
 bool withdrawWaylandMaximise(QWindow* window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    const KorvalinWaylandGlue* wayland = waylandGlue();
+    if (!wayland)
         return false;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     void* toplevel = native ? native->nativeResourceForWindow("xdg_toplevel", window) : nullptr;
@@ -20,7 +19,7 @@ bool withdrawWaylandMaximise(QWindow* window)
         return false;
     // Queued behind Qt's set_maximized in the same unflushed batch: the
     // compositor reads both at once and never configures the maximised state.
-    xdg_toplevel_unset_maximized(static_cast<xdg_toplevel*>(toplevel));
+    wayland->unsetMaximized(toplevel);
     return true;
 }
 

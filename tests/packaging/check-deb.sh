@@ -13,7 +13,9 @@ problem() { echo "FAIL: $*"; status=1; }
 
 listing=$(dpkg-deb -c "$deb")
 contents=$(awk '{print $6}' <<<"$listing")
-for path in ./usr/games/korvalin ./usr/share/applications/korvalin.desktop \
+# The Wayland module where the program in /usr/games looks for it.
+module=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvalin/wayland.so
+for path in ./usr/games/korvalin "$module" ./usr/share/applications/korvalin.desktop \
     ./usr/share/man/man6/korvalin.6.gz ./usr/share/doc/korvalin/copyright \
     ./usr/share/doc/korvalin/changelog.Debian.gz ./usr/share/doc/korvalin/changelog.gz \
     ./usr/share/metainfo/rs.tarlox.korvalin.metainfo.xml \
@@ -23,7 +25,7 @@ for path in ./usr/games/korvalin ./usr/share/applications/korvalin.desktop \
     grep -qx "$path" <<<"$contents" || problem "$path is not in the package"
 done
 # Nothing of the build or the tests slips in.
-unexpected=$(grep -v -e '/$' -e '^./usr/games/korvalin$' -e '^./usr/share/applications/' \
+unexpected=$(grep -v -e '/$' -e '^./usr/games/korvalin$' -e "^${module//./\\.}\$" -e '^./usr/share/applications/' \
     -e '^./usr/share/metainfo/' -e '^./usr/share/icons/hicolor/' -e '^./usr/share/man/man6/korvalin.6.gz$' \
     -e '^./usr/share/doc/korvalin/' -e '^./usr/share/lintian/overrides/korvalin$' <<<"$contents" || true)
 [ -z "$unexpected" ] || problem "unexpected files in the package: $unexpected"

@@ -21,10 +21,10 @@ options=(--nocfprotection)
 if grep -q -- 'nobranchprotection' "$(command -v hardening-check)"; then
     options+=(--nobranchprotection)
 fi
-for binary in "$build/app/korvalin" "$out/root/usr/games/korvalin"; do
+for binary in "$build/app/korvalin" "$out/root/usr/games/korvalin" $(find "$build" "$out/root" -name wayland.so -path '*/korvalin/*'); do
     hardening-check "${options[@]}" "$binary" || status=1
 done
-objects=$(find "$build/engine" "$build/ui" "$build/app" -name '*.o')
+objects=$(find "$build/engine" "$build/ui" "$build/app" "$build/wayland" -name '*.o')
 [ -n "$objects" ] || { echo "FAIL: no objects of the program under $build"; exit 1; }
 for object in $objects; do
     readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || {

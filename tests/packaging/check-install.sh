@@ -15,10 +15,27 @@ status=0
 problem() { echo "FAIL: $*"; status=1; }
 
 [ -x "$prefix/bin/korvalin" ] || problem "bin/korvalin is missing or not executable"
-# Stripped as distributions strip: no symbols, no compiler notes.
+# The Wayland module where the program looks for it: as far from the installed
+# program as the built one is from the built program.
+modules=$(cd "$prefix" && find . -name wayland.so -path '*/korvalin/*')
+built=$(cd "$build" && find . -path './lib/*/wayland.so' -path '*/korvalin/*')
+if [ "$(wc -w <<<"$modules")" -ne 1 ] || [ "$(wc -w <<<"$built")" -ne 1 ]; then
+    problem "not one Wayland module installed ('$modules') and built ('$built')"
+elif [ "$(realpath -m --relative-to="$prefix/bin" "$prefix/$modules")" != \
+       "$(realpath -m --relative-to="$build/app" "$build/$built")" ]; then
+    problem "the Wayland module is installed at $modules, not where the program looks (the build has it at $built)"
+fi
+# The program itself needs no Wayland library: a Wayland session loads them with the module.
+needed=$(objdump -p "$prefix/bin/korvalin" | awk '$1 == "NEEDED" {print $2}')
+grep -q '^libwayland' <<<"$needed" && problem "bin/korvalin needs $(grep '^libwayland' <<<"$needed" | tr '\n' ' ')itself, not through the module"
+# Stripped as distributions strip: no symbols, no compiler notes (CMake strips a
+# module of its symbols only: --strip-unneeded, as for a library).
 sections=$(objdump -h "$prefix/bin/korvalin" | awk '{print $2}')
 grep -qx -e .symtab -e .comment -e .note <<<"$sections" &&
     problem "--strip left $(grep -x -e .symtab -e .comment -e .note <<<"$sections" | tr '\n' ' ')in bin/korvalin"
+for module in $modules; do
+    objdump -h "$prefix/$module" | awk '{print $2}' | grep -qx .symtab && problem "--strip left .symtab in $module"
+done
 man=$prefix/share/man/man6/korvalin.6.gz
 if [ -f "$man" ]; then
     warnings=$(man --warnings -l "$man" 2>&1 >/dev/null)
